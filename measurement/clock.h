@@ -1,0 +1,31 @@
+// The measurement core's view of time: a monotonic clock and a sleep for the
+// status wait, and the date and time texts of the log header. Tests replace
+// it with a fake so that nothing sleeps for real.
+#pragma once
+
+#include <string>
+
+namespace maskcheck {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Seconds on a clock that never steps back or restarts.
+  virtual double Now() = 0;
+  virtual void SleepMs(int ms) = 0;
+  // The current date in the short date form and the time in the long time
+  // form of the process locale.
+  virtual std::string DateText() = 0;
+  virtual std::string TimeText() = 0;
+};
+
+// steady_clock, std::this_thread::sleep_for, strftime %x and %X.
+class SystemClock final : public Clock {
+ public:
+  double Now() override;
+  void SleepMs(int ms) override;
+  std::string DateText() override;
+  std::string TimeText() override;
+};
+
+}  // namespace maskcheck

@@ -1,0 +1,48 @@
+// The settings record of a measurement and the rules that tie its fields
+// together: standard presets and channel <-> centre frequency.
+#pragma once
+
+#include <string>
+
+namespace maskcheck {
+
+enum class WlanStandard { Std11a, Std11b };
+enum class RefMode { RefPeak, RefChPower };
+
+// What the window shows for each value.
+const char* StandardName(WlanStandard standard);  // "IEEE Std 802.11a" ...
+const char* RefModeName(RefMode mode);            // "Peak", "CH.Power"
+
+struct MaskSettings {
+  WlanStandard Standard = WlanStandard::Std11a;
+  std::string Channel = "1";
+  std::string CF = "5005";   // MHz
+  std::string SP = "80";     // MHz
+  std::string RL = "10";     // dBm
+  std::string ATT = "30";    // dB
+  std::string RBW = "100";   // kHz
+  std::string VBW = "30";    // kHz
+  std::string DET = "Posi";
+  std::string TRC = "Write";
+  std::string AVT = "3";
+  maskcheck::RefMode RefMode = RefMode::RefPeak;
+  std::string MeasTimes = "1";
+  double SweepTime = 0.5;  // seconds
+};
+
+struct StdPreset {
+  double BaseMHz;
+  const char* RBW;
+  const char* VBW;
+  double SweepTime;
+};
+
+inline constexpr double kChannelSpacingMHz = 5.0;
+
+const StdPreset& PresetOf(WlanStandard standard);
+
+std::string ChannelToCf(const std::string& channel, WlanStandard standard);
+std::string CfToChannel(const std::string& cf, WlanStandard standard);
+void ApplyStandard(MaskSettings& settings, WlanStandard standard);
+
+}  // namespace maskcheck

@@ -1,0 +1,36 @@
+// Number <-> text helpers with BASIC-style rules. NumText and ParseNum serve
+// the analyzer (commands and replies) and always use the full stop; StrText
+// and ParseVal serve the window and the log.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace maskcheck {
+
+// Value of the number at the start of `text`, 0 when there is none. Blanks,
+// tabs and line feeds are ignored anywhere; sign, digits with one decimal
+// point, exponent with E or D; &H / &O read hexadecimal / octal integers.
+double ParseVal(std::string_view text);
+
+// As ParseVal, but no value when the text does not begin with a number.
+std::optional<double> ParseLeadingNumber(std::string_view text);
+
+// The whole text as a number; white space before and after is allowed,
+// anything else fails. Full stop as decimal point, whatever the locale.
+std::optional<double> ParseNum(std::string_view text);
+
+// General decimal text for analyzer commands: at most 15 significant digits,
+// no trailing zeros, no leading blank, "0.5" below one, full stop always.
+std::string NumText(double value);
+
+// Sign-position text for the window and the log: a blank before a number
+// that is not negative, no zero before the point below one (" .5", "-.5").
+std::string StrText(double value);
+
+// Nearest integer, halves to even; no value outside -32768..32767.
+std::optional<std::int16_t> RoundInt16(double value);
+
+}  // namespace maskcheck

@@ -1,7 +1,112 @@
-// Program entry (placeholder until the window lands).
-#include <cstdio>
+// maskcheck: loads the GPIB driver, registers the thread with it and shows
+// the main window until it is closed.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QString>
 
-int main() {
-  std::puts("maskcheck: the window is not built yet");
-  return 0;
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "bus/driver_library.h"
+#include "bus/gpib_device.h"
+#include "form1.h"
+#include "measurement/clock.h"
+#include "program_options.h"
+
+namespace {
+
+using maskcheck::ProgramOptions;
+
+void PrintError(const QString& text) {
+  std::fprintf(stderr, "maskcheck: %s\n", text.toLocal8Bit().constData());
+}
+
+void ShowCritical(const QString& text) {
+  PrintError(text);
+  QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text);
+}
+
+// Qt's own -platform option, or an environment that names a display.
+bool DisplayAvailable(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0 ||
+        std::strncmp(argv[i], "-platform=", 10) == 0) {
+      return true;
+    }
+  }
+  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// --help, --version and unknown options end the program inside process().
+std::optional<ProgramOptions> ProcessCommandLine(const QCoreApplication& app) {
+  QCommandLineParser parser;
+  maskcheck::AddProgramOptions(parser);
+  parser.process(app);
+  QString error;
+  auto options =
+      maskcheck::ReadProgramOptions(parser, QCoreApplication::applicationDirPath(), error);
+  if (!options) PrintError(error);
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName(QStringLiteral("maskcheck"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(MASKCHECK_VERSION));
+
+  // Without a display Qt would abort; answer --help and --version anyway
+  // and say plainly what is missing.
+  if (!DisplayAvailable(argc, argv)) {
+    QCoreApplication app(argc, argv);
+    if (!ProcessCommandLine(app)) return 1;
+    PrintError(QStringLiteral(
+        "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)."));
+    return 1;
+  }
+
+  QApplication app(argc, argv);
+  const std::optional<ProgramOptions> options = ProcessCommandLine(app);
+  if (!options) return 1;
+
+  std::unique_ptr<maskcheck::DriverLibrary> driver;
+  try {
+    driver =
+        maskcheck::DriverLibrary::Load(QFile::encodeName(options->driver_library).toStdString());
+  } catch (const maskcheck::DriverLoadError& e) {
+    ShowCritical(QStringLiteral("The GPIB driver library \"%1\" could not be loaded:\n%2\n\n"
+                                "To try maskcheck without an analyzer, start it with --simulate.")
+                     .arg(options->driver_library, QString::fromLocal8Bit(e.what())));
+    return 1;
+  }
+
+  std::ofstream trace;
+  if (!options->trace_file.isEmpty()) {
+    trace.open(QFile::encodeName(options->trace_file).toStdString(),
+               std::ios::out | std::ios::trunc);
+    if (!trace) {
+      ShowCritical(
+          QStringLiteral("The bus trace file \"%1\" cannot be written.").arg(options->trace_file));
+      return 1;
+    }
+  }
+
+  // The program's one device, alive until the program ends.
+  maskcheck::GpibDevice device(*driver, trace.is_open() ? &trace : nullptr);
+  if (!device.RegisterThread(
+          [](const std::string& text) { ShowCritical(QString::fromStdString(text)); })) {
+    return 1;
+  }
+
+  maskcheck::SystemClock clock;
+  maskcheck::Form1 window(device, clock);
+  window.show();
+  return app.exec();
 }

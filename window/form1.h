@@ -1,0 +1,60 @@
+// The main window: shows and edits the measurement settings, keeps the
+// standard, channel and centre frequency in step, and starts runs.
+#pragma once
+
+#include <QWidget>
+
+#include "bus/gpib_device.h"
+#include "form1_controls.h"
+#include "measurement/clock.h"
+#include "measurement/mask_settings.h"
+#include "text_box_log.h"
+
+class QCloseEvent;
+class QEvent;
+class QObject;
+
+namespace maskcheck {
+
+class Form1 final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `device` and `clock` serve the runs and must outlive the window.
+  Form1(GpibDevice& device, Clock& clock, QWidget* parent = nullptr);
+
+  // Always equal to what the window shows.
+  const MaskSettings& Settings() const { return settings_; }
+  const Form1Controls& Controls() const { return ui_; }
+  bool RunInProgress() const { return running_; }
+
+ protected:
+  // During a run the close waits until the run has ended.
+  void closeEvent(QCloseEvent* event) override;
+  // Key presses in TxtCF.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ConnectEvents();
+  void Form_Load();
+
+  void Check1_Click();
+  void Check2_Click();
+  void Text2_Change();
+  void TxtCF_KeyPress(int key_ascii);
+  void Command1_Click();
+
+  // Std11a while Check1 is checked.
+  WlanStandard ShownStandard() const;
+  void ShowPreset(WlanStandard standard);
+
+  GpibDevice& device_;
+  Clock& clock_;
+  MaskSettings settings_;
+  Form1Controls ui_;
+  TextBoxLog log_;
+  bool running_ = false;
+  bool close_requested_ = false;
+};
+
+}  // namespace maskcheck

@@ -1,0 +1,69 @@
+// Command-line options of maskcheck.
+#include "program_options.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+
+#include "bus/driver_library.h"
+
+namespace maskcheck {
+
+namespace {
+
+const char* const kSimulate = "simulate";
+const char* const kDriver = "driver";
+const char* const kTrace = "trace";
+
+}  // namespace
+
+void AddProgramOptions(QCommandLineParser& parser) {
+  parser.setApplicationDescription(QStringLiteral(
+      "Checks a WLAN transmitter's spectrum against the IEEE 802.11a/b transmit mask\n"
+      "with a spectrum analyzer at GPIB address 8 on board 0."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addOption(QCommandLineOption(
+      QString::fromLatin1(kSimulate),
+      QStringLiteral("Use the simulated analyzer (%1 beside the program) instead of a GPIB bus.")
+          .arg(QString::fromLatin1(kSimulatedDriverFile))));
+  parser.addOption(QCommandLineOption(
+      QString::fromLatin1(kDriver),
+      QStringLiteral("Load the NI-488.2 compatible driver library <path> (default: %1).")
+          .arg(QString::fromLatin1(kDefaultDriverLibrary)),
+      QStringLiteral("path")));
+  parser.addOption(QCommandLineOption(QString::fromLatin1(kTrace),
+                                      QStringLiteral("Write a trace of every bus call to <file>."),
+                                      QStringLiteral("file")));
+}
+
+std::optional<ProgramOptions> ReadProgramOptions(const QCommandLineParser& parser,
+                                                 const QString& application_dir, QString& error) {
+  const bool simulate = parser.isSet(QString::fromLatin1(kSimulate));
+  const bool driver = parser.isSet(QString::fromLatin1(kDriver));
+  if (simulate && driver) {
+    error = QStringLiteral("--simulate and --driver cannot be used together.");
+    return std::nullopt;
+  }
+  ProgramOptions options;
+  if (simulate) {
+    options.driver_library =
+        QDir(application_dir).filePath(QString::fromLatin1(kSimulatedDriverFile));
+  } else if (driver) {
+    options.driver_library = parser.value(QString::fromLatin1(kDriver));
+    if (options.driver_library.isEmpty()) {
+      error = QStringLiteral("--driver needs the path of a driver library.");
+      return std::nullopt;
+    }
+  } else {
+    options.driver_library = QString::fromLatin1(kDefaultDriverLibrary);
+  }
+  options.trace_file = parser.value(QString::fromLatin1(kTrace));
+  if (parser.isSet(QString::fromLatin1(kTrace)) && options.trace_file.isEmpty()) {
+    error = QStringLiteral("--trace needs the name of a file.");
+    return std::nullopt;
+  }
+  return options;
+}
+
+}  // namespace maskcheck

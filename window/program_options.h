@@ -1,0 +1,30 @@
+// The program's command line: which GPIB driver library to load and where
+// to write the bus trace.
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+class QCommandLineParser;
+
+namespace maskcheck {
+
+// The simulated analyzer, built beside the program.
+inline constexpr const char* kSimulatedDriverFile = "libgpib-sim.so";
+
+struct ProgramOptions {
+  QString driver_library;  // a path, or a name for the dynamic loader
+  QString trace_file;      // empty: no bus trace
+};
+
+// Adds --help, --version, --simulate, --driver PATH and --trace FILE.
+void AddProgramOptions(QCommandLineParser& parser);
+
+// Reads the options of a processed parser; `application_dir` is where the
+// simulated library lies. No value, and `error` says why, when the options
+// contradict each other.
+std::optional<ProgramOptions> ReadProgramOptions(const QCommandLineParser& parser,
+                                                 const QString& application_dir, QString& error);
+
+}  // namespace maskcheck

@@ -1,0 +1,72 @@
+// The command line: driver library, simulated analyzer, bus trace, and the
+// combinations that are refused.
+#include <QCommandLineParser>
+#include <QTest>
+
+#include "program_options.h"
+
+class ProgramOptionsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void options_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("trace");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("defaults") << QStringList{} << "libgpib.so.0"
+                              << "" << false;
+    QTest::newRow("simulate") << QStringList{"--simulate"} << "here/bin/libgpib-sim.so"
+                              << "" << false;
+    QTest::newRow("driver") << QStringList{"--driver", "vendor/libni4882.so"}
+                            << "vendor/libni4882.so"
+                            << "" << false;
+    QTest::newRow("driver=") << QStringList{"--driver=libother.so"} << "libother.so"
+                             << "" << false;
+    QTest::newRow("trace") << QStringList{"--simulate", "--trace", "bus.txt"}
+                           << "here/bin/libgpib-sim.so"
+                           << "bus.txt" << false;
+    QTest::newRow("simulate and driver") << QStringList{"--simulate", "--driver", "x.so"} << ""
+                                         << "" << true;
+    QTest::newRow("empty driver") << QStringList{"--driver", ""} << ""
+                                  << "" << true;
+    QTest::newRow("empty trace") << QStringList{"--trace="} << ""
+                                 << "" << true;
+  }
+  void options() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, driver);
+    QFETCH(QString, trace);
+    QFETCH(bool, refused);
+
+    QCommandLineParser parser;
+    maskcheck::AddProgramOptions(parser);
+    QVERIFY2(parser.parse(QStringList{"maskcheck"} + args), qPrintable(parser.errorText()));
+    QString error;
+    const auto options = maskcheck::ReadProgramOptions(parser, "here/bin", error);
+    QCOMPARE(!options.has_value(), refused);
+    QCOMPARE(error.isEmpty(), !refused);
+    if (options) {
+      QCOMPARE(options->driver_library, driver);
+      QCOMPARE(options->trace_file, trace);
+    }
+  }
+
+  void helpAndVersion() {
+    QCommandLineParser parser;
+    maskcheck::AddProgramOptions(parser);
+    QVERIFY(parser.parse({"maskcheck", "--help", "--version"}));
+    QVERIFY(parser.isSet("help"));
+    QVERIFY(parser.isSet("version"));
+  }
+
+  void unknownOption() {
+    QCommandLineParser parser;
+    maskcheck::AddProgramOptions(parser);
+    QVERIFY(!parser.parse({"maskcheck", "--simulated"}));
+  }
+};
+
+QTEST_MAIN(ProgramOptionsTest)
+#include "program_options_test.moc"

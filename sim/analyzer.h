@@ -1,0 +1,107 @@
+// The simulated spectrum analyzer: takes program messages, answers queries,
+// sweeps on simulated time and judges its trace against limit line A. Time is
+// lazy: every call says what time it is, and the sweeps that ended before
+// then are worked out first. No threads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "sim/analyzer_state.h"
+#include "sim/options.h"
+#include "sim/random.h"
+#include "sim/status_registers.h"
+#include "sim/sweep_synth.h"
+#include "sim/trace.h"
+
+namespace gpibsim {
+
+// "PFJ?" answers.
+inline constexpr int kJudgePass = 0;
+inline constexpr int kJudgeFail = 1;
+inline constexpr int kJudgeInvalid = 4;
+
+class Analyzer {
+ public:
+  // Powered on at time `now` (seconds), preset, sweeping continuously.
+  explicit Analyzer(double now = 0.0);
+
+  // Transmitter, faults; the seed restarts the random source.
+  void Configure(const SimOptions& options);
+
+  // Works out every sweep that ended up to `now`. Time never goes back: an
+  // earlier `now` than before is taken as the last one.
+  void AdvanceTo(double now);
+
+  // One program message (the bytes of one write, terminators allowed).
+  void Execute(std::string_view message, double now);
+
+  // Until then the analyzer holds off the bus (a "TS" sweep is running).
+  double BusyUntil() const { return busy_until_; }
+
+  // Reply bytes not yet read.
+  bool HasOutput() const { return output_pos_ < output_.size(); }
+  // Moves up to `max` reply bytes to `dest`; `*ended` tells whether the
+  // last byte of the reply went.
+  std::size_t ReadOutput(char* dest, std::size_t max, bool* ended);
+  // A read found nothing to read.
+  void NoteEmptyRead();
+
+  // The judgement "PFJ?" gives now.
+  int Judgement() const;
+  // Sweeps finished since power-on.
+  std::uint64_t SweepsDone() const { return sweeps_done_; }
+  bool Sweeping() const { return sweeping_; }
+
+  const AnalyzerState& State() const { return state_; }
+  const Trace& TraceA() const { return trace_; }
+  const StatusRegisters& Status() const { return status_; }
+  SweepSettings CurrentSweepSettings() const;
+
+  // Used by the command set.
+  AnalyzerState& MutableState() { return state_; }
+  StatusRegisters& MutableStatus() { return status_; }
+  Trace& MutableTrace() { return trace_; }
+  const Faults& ActiveFaults() const { return faults_; }
+  void Reply(std::string text);
+  void Preset(double now);
+  // A setting that changes the trace: stale trace, a running sweep restarts.
+  void TraceSettingChanged(double now);
+  // Max hold or average restarts; a running sweep restarts with it.
+  void RestartAccumulation(double now);
+  void TakeSweep(double now);        // "TS"
+  void StartContinuous(double now);  // "CONTS"
+  void StopSweeping();               // "SI"
+  void PeakSearch();                 // "PS"
+
+ private:
+  void BeginSweep(double start);
+  void FinishSweep();
+
+  AnalyzerState state_;
+  StatusRegisters status_;
+  Trace trace_;
+  SweepSynth synth_;
+  Sweep scratch_;
+  // Sweeps the program asks for ("TS", an armed average) draw from rng_;
+  // free-running continuous sweeps from free_rng_, so that how many of those
+  // pass between two commands does not change the traces a run measures.
+  Rng rng_;
+  Rng free_rng_;
+  bool requested_sweep_ = false;
+  Faults faults_;
+  DutProfile dut_ = DutProfile::kCompliant;
+  std::optional<double> dut_hz_;
+
+  double now_ = 0.0;
+  bool sweeping_ = false;
+  double sweep_end_ = 0.0;
+  double busy_until_ = 0.0;
+  std::uint64_t sweeps_done_ = 0;
+
+  std::string output_;
+  std::size_t output_pos_ = 0;
+};
+
+}  // namespace gpibsim

@@ -1,0 +1,51 @@
+// The simulation's knobs, read from GPIBSIM_* environment variables: speed-up,
+// transmitter profile and frequency, random seed and injected faults.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gpibsim {
+
+enum class DutProfile { kCompliant, kFailing, kOff };
+
+struct Faults {
+  bool absent = false;                 // nothing listens at the analyzer's address
+  bool mute = false;                   // takes writes, never replies
+  bool avg_never_ends = false;         // single averaging never raises its event
+  bool avg_error = false;              // averaging ends in an execution error
+  bool garbage_ml = false;             // "ML?" answers something that is not a number
+  bool garbage_pfj = false;            // "PFJ?" answers something that is not a number
+  bool garbage_stb = false;            // "*STB?" answers an out-of-range number
+  std::optional<int> register_result;  // what thread registration returns
+};
+
+inline constexpr std::uint64_t kDefaultSeed = 488;
+
+struct SimOptions {
+  double speed = 1.0;  // divides every simulated duration
+  DutProfile dut = DutProfile::kCompliant;
+  std::optional<double> dut_hz;  // transmitter frequency; none: follows CF
+  std::uint64_t seed = kDefaultSeed;
+  Faults faults;
+  std::vector<std::string> warnings;  // values that were not understood
+};
+
+// Looks a variable up; nullptr when it is not set.
+using EnvLookup = std::function<const char*(const char* name)>;
+
+// Reads GPIBSIM_SPEED, GPIBSIM_DUT, GPIBSIM_DUT_MHZ, GPIBSIM_SEED and
+// GPIBSIM_FAULTS. A value that is not understood keeps the default and adds
+// a warning.
+SimOptions ReadOptions(const EnvLookup& env);
+
+// Only GPIBSIM_FAULTS (the registration call needs no more).
+Faults ReadFaults(const EnvLookup& env, std::vector<std::string>* warnings);
+
+// The process environment.
+EnvLookup ProcessEnv();
+
+}  // namespace gpibsim

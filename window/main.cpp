@@ -81,9 +81,15 @@ int main(int argc, char** argv) {
     driver =
         maskcheck::DriverLibrary::Load(QFile::encodeName(options->driver_library).toStdString());
   } catch (const maskcheck::DriverLoadError& e) {
-    ShowCritical(QStringLiteral("The GPIB driver library \"%1\" could not be loaded:\n%2\n\n"
-                                "To try maskcheck without an analyzer, start it with --simulate.")
-                     .arg(options->driver_library, QString::fromLocal8Bit(e.what())));
+    QString reason = QString::fromLocal8Bit(e.what());
+    if (!reason.isEmpty()) reason[0] = reason[0].toUpper();
+    if (!reason.contains(options->driver_library)) {
+      reason = QStringLiteral("The GPIB driver library \"%1\" could not be loaded: %2")
+                   .arg(options->driver_library, reason);
+    }
+    ShowCritical(
+        reason +
+        QStringLiteral("\n\nTo try maskcheck without an analyzer, start it with --simulate."));
     return 1;
   }
 

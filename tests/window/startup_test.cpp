@@ -254,7 +254,7 @@ class StartupTest : public QObject {
   }
 
   // Whatever family stands in for "MS Sans Serif", the captions of the
-  // check boxes, option buttons and labels fit their boxes.
+  // frames, check boxes, option buttons and labels fit their boxes.
   void captionsFit() {
     FormUnderTest t;
     const auto children = t.form.findChildren<QWidget*>();
@@ -271,7 +271,8 @@ class StartupTest : public QObject {
                                  ? QStyle::SE_CheckBoxContents
                                  : QStyle::SE_RadioButtonContents;
         room = button->style()->subElementRect(element, &option, button).width();
-      } else if (qobject_cast<QLabel*>(widget) == nullptr) {
+      } else if (qobject_cast<QLabel*>(widget) == nullptr &&
+                 qobject_cast<QGroupBox*>(widget) == nullptr) {
         continue;
       }
       const int need = metrics.horizontalAdvance(Caption(widget));
@@ -282,7 +283,7 @@ class StartupTest : public QObject {
                                             .arg(QFontInfo(widget->font()).family())));
       ++checked;
     }
-    QCOMPARE(checked, 4 + 7);  // two check boxes, two option buttons, seven labels
+    QCOMPARE(checked, 13 + 4 + 7);  // frames, check boxes and option buttons, labels
   }
 
   void startButtonIsLightGreen() {

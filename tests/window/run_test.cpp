@@ -1,6 +1,7 @@
 // Start Measurement against the simulated analyzer library: the log, edits
 // made from inside the averaging wait, a refused second Start and a close
 // during a run.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -151,6 +152,20 @@ class RunTest : public QObject {
     QVERIFY(b.Find("Command1")->isEnabled());
     QCOMPARE(b.form.focusWidget(), b.Find("Command1"));
     QVERIFY(!b.form.RunInProgress());
+  }
+
+  // Enter or Space on the focused Start button starts a run as a click does.
+  void keysOnFocusedStart_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+  }
+  void keysOnFocusedStart() {
+    QFETCH(int, key);
+    Bench& b = *bench_;
+    QCOMPARE(QApplication::focusWidget(), b.Find("Command1"));
+    QTest::keyClick(b.Find("Command1"), static_cast<Qt::Key>(key));
+    QVERIFY2(b.Log().endsWith(QStringLiteral("\n 1 times        Pass\n")), qPrintable(b.Log()));
   }
 
   // A second run adds its header and lines behind the first run's.

@@ -13,6 +13,9 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <cstddef>
+#include <iterator>
+
 #include "form1_controls.h"
 #include "twips.h"
 #include "window_fonts.h"

@@ -1,0 +1,145 @@
+// The bus trace of whole runs on the simulated analyzer: every driver call of
+// the program in order, with the status the simulated driver gave each one.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "e2e_harness.h"
+
+namespace gpibsim::e2e {
+namespace {
+
+using maskcheck::MaskSettings;
+
+// Call name and written or read text of every line.
+std::vector<std::string> Stream(const std::vector<TraceLine>& lines) {
+  std::vector<std::string> out;
+  for (const auto& l : lines) out.push_back(l.call + " " + l.args);
+  return out;
+}
+
+std::vector<std::string> Setup11a() {
+  return {"ibwrt IP",
+          "ibwrt SI",
+          "ibwrt CF 5005MZ",
+          "ibwrt SP 80MZ",
+          "ibwrt RL 10DB",
+          "ibwrt AT 30DB",
+          "ibwrt RB 100KZ",
+          "ibwrt VB 30KZ",
+          "ibwrt SW 0.5SC",
+          "ibwrt DET POS",
+          "ibwrt LIMPOS CENT",
+          "ibwrt LARNG BELOW",
+          "ibwrt LIMAPOS ABS",
+          "ibwrt LMTADELF",
+          "ibwrt WDX 16.6MZ",
+          "ibwrt LMTAINF -40MZ, -40DB",
+          "ibwrt LMTAINF -30MZ, -40DB",
+          "ibwrt LMTAINF -20MZ, -28DB",
+          "ibwrt LMTAINF -11MZ, -20DB",
+          "ibwrt LMTAINF -9MZ, 0DB",
+          "ibwrt LMTAINF 9MZ, 0DB",
+          "ibwrt LMTAINF 11MZ, -20DB",
+          "ibwrt LMTAINF 20MZ, -28DB",
+          "ibwrt LMTAINF 30MZ, -40DB",
+          "ibwrt LMTAINF 40MZ, -40DB"};
+}
+
+TEST(BusTrace, PeakWriteRunShowsTheFullCommandStream) {
+  const RunResult r = MeasureRun(MaskSettings{}, SimEnv{});
+  ASSERT_EQ(r.verdicts, std::vector<std::string>{"Pass"}) << r.log;
+  std::vector<TraceLine> lines = ParseTrace(r.trace);
+  // Registration first (no status columns of its own matter here).
+  ASSERT_FALSE(lines.empty());
+  while (!lines.empty() && lines.front().call.find("Gpib") != std::string::npos) {
+    lines.erase(lines.begin());
+  }
+  std::vector<std::string> expected = {"ibdev 0 8 0 13 1 0 -> 16"};
+  for (const auto& s : Setup11a()) expected.push_back(s);
+  for (const char* s : {"ibwrt PWCHON", "ibwrt TS", "ibwrt PS", "ibwrt ML?"}) {
+    expected.push_back(s);
+  }
+  ASSERT_GT(lines.size(), expected.size() + 2);
+  // The marker level and the shift made from it.
+  const std::string level = lines[expected.size()].args;
+  EXPECT_TRUE(std::regex_match(level, std::regex(R"(-?\d+\.\d\d\\n)"))) << level;
+  const double shift = std::stod(level) + 1;
+  char shift_text[64];
+  std::snprintf(shift_text, sizeof shift_text, "%.15g", shift);
+  expected.push_back("ibrd " + level);
+  const std::vector<std::string> rest = {
+      "ibwrt LIMAS ON", "ibwrt LIMASFT" + std::string(shift_text) + "DB",
+      "ibwrt LMTA ON",  "ibwrt PFC ON",
+      "ibwrt TS",       "ibwrt PFJ?",
+      "ibrd 0\\n",      "ibwrt CALCA WRITE",
+      "ibwrt PFC OFF",  "ibwrt LMTA OFF",
+      "ibwrt PWCHOFF",  "ibwrt CONTS",
+      "ibonl 16 0",     "ibonl 0 0"};
+  expected.insert(expected.end(), rest.begin(), rest.end());
+  EXPECT_EQ(Stream(lines), expected);
+  for (const auto& l : lines) {
+    if (l.call == "ibrd") {
+      EXPECT_EQ(l.ibsta, "0x2100") << "END on the reply's last byte";
+    } else {
+      EXPECT_EQ(l.ibsta, "0x0100") << l.call << " " << l.args;
+    }
+    EXPECT_EQ(l.iberr, "0");
+  }
+}
+
+TEST(BusTrace, AverageRunPollsTheStatusByteUntilTheOperationEvent) {
+  MaskSettings s;
+  s.TRC = "Average";
+  const RunResult r = MeasureRun(s, SimEnv{});
+  ASSERT_EQ(r.verdicts, std::vector<std::string>{"Pass"}) << r.log;
+  const std::vector<std::string> stream = Stream(ParseTrace(r.trace));
+  const auto conts = std::find(stream.begin(), stream.end(), "ibwrt CONTS");
+  ASSERT_NE(conts, stream.end());
+  const std::vector<std::string> head(conts - 5, conts + 4);
+  EXPECT_EQ(head, (std::vector<std::string>{"ibwrt CALCA AVG", "ibwrt AG 3", "ibwrt AGC",
+                                            "ibwrt AGSGL", "ibwrt AAVG ON", "ibwrt CONTS",
+                                            "ibwrt *CLS", "ibwrt OPR 256", "ibwrt *SRE 160"}));
+  // Polls: "*STB?" and a reply each; 0 until the third sweep ends, then 192
+  // (operation summary and MSS), and no "*ESR?".
+  int polls = 0;
+  std::string last;
+  for (auto it = conts + 4; it != stream.end() && *it != "ibwrt PFJ?"; ++it) {
+    if (*it == "ibwrt *STB?") {
+      ++polls;
+      ++it;
+      ASSERT_NE(it, stream.end());
+      last = *it;
+      if (last != "ibrd 192\\n") {
+        EXPECT_EQ(last, "ibrd 0\\n");
+      }
+    } else {
+      ADD_FAILURE() << "unexpected " << *it;
+    }
+  }
+  EXPECT_EQ(last, "ibrd 192\\n");
+  EXPECT_GE(polls, 2) << "three sweeps of 5 ms against 0.1 ms polls";
+}
+
+TEST(BusTrace, AbsentAnalyzerFailsWritesWithEnolAndReadsWithTimeouts) {
+  const RunResult r = MeasureRun(MaskSettings{}, SimEnv{"compliant", "absent", ""});
+  int writes = 0, reads = 0;
+  for (const auto& l : ParseTrace(r.trace)) {
+    if (l.call == "ibwrt") {
+      ++writes;
+      EXPECT_EQ(l.ibsta, "0x8100");
+      EXPECT_EQ(l.iberr, "2");
+      EXPECT_EQ(l.ibcnt, "0");
+    } else if (l.call == "ibrd") {
+      ++reads;
+      EXPECT_EQ(l.ibsta, "0xC100");
+      EXPECT_EQ(l.iberr, "6");
+      EXPECT_EQ(l.ibcnt, "0");
+    }
+  }
+  EXPECT_EQ(writes, 25 + 13) << "no LIMAS commands without a marker level";
+  EXPECT_EQ(reads, 2);
+}
+
+}  // namespace
+}  // namespace gpibsim::e2e

@@ -1,0 +1,94 @@
+// GPIBSIM_* environment variables: defaults, the values understood, and
+// warnings for values that are not.
+#include "sim/options.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace gpibsim {
+namespace {
+
+EnvLookup Env(std::map<std::string, std::string> vars) {
+  return [vars = std::move(vars)](const char* name) -> const char* {
+    const auto it = vars.find(name);
+    return it == vars.end() ? nullptr : it->second.c_str();
+  };
+}
+
+TEST(Options, DefaultsWithNothingSet) {
+  const SimOptions o = ReadOptions(Env({}));
+  EXPECT_EQ(o.speed, 1.0);
+  EXPECT_EQ(o.dut, DutProfile::kCompliant);
+  EXPECT_FALSE(o.dut_hz.has_value());
+  EXPECT_EQ(o.seed, kDefaultSeed);
+  EXPECT_FALSE(o.faults.absent || o.faults.mute || o.faults.avg_never_ends || o.faults.avg_error ||
+               o.faults.garbage_ml || o.faults.garbage_pfj || o.faults.garbage_stb ||
+               o.faults.register_result.has_value());
+  EXPECT_TRUE(o.warnings.empty());
+}
+
+TEST(Options, ReadsEveryVariable) {
+  const SimOptions o = ReadOptions(Env({{"GPIBSIM_SPEED", "100"},
+                                        {"GPIBSIM_DUT", "failing"},
+                                        {"GPIBSIM_DUT_MHZ", "5180"},
+                                        {"GPIBSIM_SEED", "7"},
+                                        {"GPIBSIM_FAULTS", "mute, garbage-pfj,register=3"}}));
+  EXPECT_EQ(o.speed, 100.0);
+  EXPECT_EQ(o.dut, DutProfile::kFailing);
+  EXPECT_EQ(o.dut_hz, 5180e6);
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_TRUE(o.faults.mute);
+  EXPECT_TRUE(o.faults.garbage_pfj);
+  EXPECT_FALSE(o.faults.absent);
+  EXPECT_EQ(o.faults.register_result, 3);
+  EXPECT_TRUE(o.warnings.empty());
+}
+
+struct FaultCase {
+  const char* text;
+  bool Faults::*flag;
+};
+
+class FaultName : public ::testing::TestWithParam<FaultCase> {};
+TEST_P(FaultName, SetsItsFlagOnly) {
+  const Faults f = ReadFaults(Env({{"GPIBSIM_FAULTS", GetParam().text}}), nullptr);
+  for (bool Faults::*flag :
+       {&Faults::absent, &Faults::mute, &Faults::avg_never_ends, &Faults::avg_error,
+        &Faults::garbage_ml, &Faults::garbage_pfj, &Faults::garbage_stb}) {
+    EXPECT_EQ(f.*flag, flag == GetParam().flag) << GetParam().text;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Names, FaultName,
+                         ::testing::Values(FaultCase{"absent", &Faults::absent},
+                                           FaultCase{"mute", &Faults::mute},
+                                           FaultCase{"avg-never-ends", &Faults::avg_never_ends},
+                                           FaultCase{"avg-error", &Faults::avg_error},
+                                           FaultCase{"garbage-ml", &Faults::garbage_ml},
+                                           FaultCase{"garbage-pfj", &Faults::garbage_pfj},
+                                           FaultCase{"garbage-stb", &Faults::garbage_stb}));
+
+class BadValue : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+TEST_P(BadValue, KeepsTheDefaultAndWarns) {
+  const auto [name, value] = GetParam();
+  const SimOptions o = ReadOptions(Env({{name, value}}));
+  const SimOptions defaults;
+  EXPECT_EQ(o.speed, defaults.speed);
+  EXPECT_EQ(o.dut, defaults.dut);
+  EXPECT_EQ(o.dut_hz, defaults.dut_hz);
+  EXPECT_EQ(o.seed, defaults.seed);
+  EXPECT_FALSE(o.faults.register_result.has_value());
+  ASSERT_EQ(o.warnings.size(), 1u) << name << "=" << value;
+  EXPECT_NE(o.warnings[0].find(name), std::string::npos);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Values, BadValue,
+    ::testing::Values(std::pair{"GPIBSIM_SPEED", "0"}, std::pair{"GPIBSIM_SPEED", "-5"},
+                      std::pair{"GPIBSIM_SPEED", "fast"}, std::pair{"GPIBSIM_DUT", "broken"},
+                      std::pair{"GPIBSIM_DUT_MHZ", "x"}, std::pair{"GPIBSIM_SEED", "-1"},
+                      std::pair{"GPIBSIM_SEED", "1.5"}, std::pair{"GPIBSIM_FAULTS", "smoke"},
+                      std::pair{"GPIBSIM_FAULTS", "register=x"}));
+
+}  // namespace
+}  // namespace gpibsim

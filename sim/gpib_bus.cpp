@@ -94,7 +94,7 @@ int SimBus::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos, CallSt
 int SimBus::Ibwrt(int ud, const void* data, long count, CallStatus& status) {
   const auto it = descriptors_.find(ud);
   if (it == descriptors_.end()) return Fail(status, ud == 0 ? kEnol : kEdvr);
-  if (count < 0) return Fail(status, kEarg);
+  if (count < 0 || (data == nullptr && count > 0)) return Fail(status, kEarg);
   const Descriptor& d = it->second;
   if (!Listens(d)) return Fail(status, kEnol);
   if (!WaitReady(d)) return Fail(status, kEabo, kTimo);
@@ -107,7 +107,7 @@ int SimBus::Ibwrt(int ud, const void* data, long count, CallStatus& status) {
 int SimBus::Ibrd(int ud, void* data, long count, CallStatus& status) {
   const auto it = descriptors_.find(ud);
   if (it == descriptors_.end()) return Fail(status, ud == 0 ? kEarg : kEdvr);
-  if (count < 0) return Fail(status, kEarg);
+  if (count < 0 || (data == nullptr && count > 0)) return Fail(status, kEarg);
   const Descriptor& d = it->second;
   const bool present = Listens(d);
   if (present && !WaitReady(d)) return Fail(status, kEabo, kTimo);

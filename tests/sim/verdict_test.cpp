@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{A, kOk, Calc::kWrite, false, 0}, Case{B, kOk, Calc::kWrite, false, 0},
         Case{A, kBad, Calc::kWrite, false, 0}, Case{B, kBad, Calc::kAverage, false, 0}));
 
-TEST(Verdicts, FailingTransmitterFailsWhateverTheSeed) {
+TEST(Verdicts, FailingTransmitterFailsOverManySeeds) {
   for (std::uint64_t seed = 1; seed <= 15; ++seed) {
     for (auto standard : {A, B}) {
       for (auto calc : {Calc::kWrite, Calc::kMaxHold, Calc::kAverage}) {
@@ -76,7 +76,9 @@ TEST(Verdicts, FailingTransmitterFailsWhateverTheSeed) {
   }
 }
 
-TEST(Verdicts, CompliantAveragePassesWhateverTheSeed) {
+// Averaging smooths the flat top below the single-sweep reference; over many
+// seeds a rare in-band overrun remains (see the README), none in these.
+TEST(Verdicts, CompliantAveragePassesOverManySeeds) {
   for (std::uint64_t seed = 1; seed <= 15; ++seed) {
     for (auto standard : {A, B}) {
       EXPECT_EQ(Judge(standard, kOk, Calc::kAverage, true, seed), 0) << "seed " << seed;

@@ -1,0 +1,65 @@
+// Cost of synthesizing one 501-point sweep of the simulated analyzer: with
+// the settings cached, after a display-only change (VBW), and after a change
+// that needs the RBW-filtered spectrum again (centre frequency).
+#include <benchmark/benchmark.h>
+
+#include "sim/sweep_synth.h"
+
+namespace {
+
+gpibsim::SweepSettings StartUp() {
+  gpibsim::SweepSettings s;
+  s.cf_hz = 5005e6;
+  s.span_hz = 80e6;
+  s.rbw_hz = 100e3;
+  s.vbw_hz = 30e3;
+  s.sweep_time_s = 0.5;
+  s.att_db = 30;
+  s.ref_level_dbm = 10;
+  return s;
+}
+
+void BM_SweepCached(benchmark::State& state) {
+  gpibsim::SweepSynth synth;
+  gpibsim::Rng rng(1);
+  gpibsim::Sweep sweep;
+  const auto s = StartUp();
+  synth.Synthesize(s, rng, sweep);
+  for (auto _ : state) {
+    synth.Synthesize(s, rng, sweep);
+    benchmark::DoNotOptimize(sweep.db.data());
+  }
+}
+BENCHMARK(BM_SweepCached);
+
+void BM_SweepAfterVbwChange(benchmark::State& state) {
+  gpibsim::SweepSynth synth;
+  gpibsim::Rng rng(1);
+  gpibsim::Sweep sweep;
+  auto s = StartUp();
+  bool flip = false;
+  for (auto _ : state) {
+    s.vbw_hz = flip ? 30e3 : 10e3;
+    flip = !flip;
+    synth.Synthesize(s, rng, sweep);
+    benchmark::DoNotOptimize(sweep.db.data());
+  }
+}
+BENCHMARK(BM_SweepAfterVbwChange);
+
+void BM_SweepAfterCentreChange(benchmark::State& state) {
+  gpibsim::SweepSynth synth;
+  gpibsim::Rng rng(1);
+  gpibsim::Sweep sweep;
+  auto s = StartUp();
+  bool flip = false;
+  for (auto _ : state) {
+    s.cf_hz = flip ? 5005e6 : 5010e6;
+    flip = !flip;
+    synth.Synthesize(s, rng, sweep);
+    benchmark::DoNotOptimize(sweep.db.data());
+  }
+}
+BENCHMARK(BM_SweepAfterCentreChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

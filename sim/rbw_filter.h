@@ -2,7 +2,7 @@
 // as its -3 dB width, and the power it passes from a spectrum.
 #pragma once
 
-#include "sim/dut_spectrum.h"
+#include "sim/dut_psd.h"
 
 namespace gpibsim {
 

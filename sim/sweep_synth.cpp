@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sim/dut_spectrum.h"
+#include "sim/dut_psd.h"
 #include "sim/rbw_filter.h"
 
 namespace gpibsim {

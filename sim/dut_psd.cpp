@@ -5,7 +5,7 @@
 // the unused DC subcarrier. DSSS: 11 Mchip/s, sinc^2 main lobe through a
 // tenth-order transmit low-pass at 7.5 MHz. Shoulders: a level envelope in dB
 // relative to the in-band density, interpolated linearly over offset.
-#include "sim/dut_spectrum.h"
+#include "sim/dut_psd.h"
 
 #include <cmath>
 #include <iterator>

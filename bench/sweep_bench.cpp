@@ -32,33 +32,31 @@ void BM_SweepCached(benchmark::State& state) {
 }
 BENCHMARK(BM_SweepCached);
 
-void BM_SweepAfterVbwChange(benchmark::State& state) {
+// Sweeps with one setting flipped between two values before each sweep.
+template <typename Flip>
+void SweepAlternating(benchmark::State& state, Flip flip_setting) {
   gpibsim::SweepSynth synth;
   gpibsim::Rng rng(1);
   gpibsim::Sweep sweep;
   auto s = StartUp();
   bool flip = false;
   for (auto _ : state) {
-    s.vbw_hz = flip ? 30e3 : 10e3;
+    flip_setting(s, flip);
     flip = !flip;
     synth.Synthesize(s, rng, sweep);
     benchmark::DoNotOptimize(sweep.db.data());
   }
 }
+
+void BM_SweepAfterVbwChange(benchmark::State& state) {
+  SweepAlternating(state,
+                   [](gpibsim::SweepSettings& s, bool flip) { s.vbw_hz = flip ? 30e3 : 10e3; });
+}
 BENCHMARK(BM_SweepAfterVbwChange);
 
 void BM_SweepAfterCentreChange(benchmark::State& state) {
-  gpibsim::SweepSynth synth;
-  gpibsim::Rng rng(1);
-  gpibsim::Sweep sweep;
-  auto s = StartUp();
-  bool flip = false;
-  for (auto _ : state) {
-    s.cf_hz = flip ? 5005e6 : 5010e6;
-    flip = !flip;
-    synth.Synthesize(s, rng, sweep);
-    benchmark::DoNotOptimize(sweep.db.data());
-  }
+  SweepAlternating(state,
+                   [](gpibsim::SweepSettings& s, bool flip) { s.cf_hz = flip ? 5005e6 : 5010e6; });
 }
 BENCHMARK(BM_SweepAfterCentreChange)->Unit(benchmark::kMicrosecond);
 

@@ -55,12 +55,12 @@ GpibDevice::GpibDevice(GpibDriver& driver, std::ostream* trace)
 bool GpibDevice::RegisterThread(const CriticalMessageHook& show) {
   auto attempt = [this] {
     const int result = driver_.RegisterThread();
-    Trace("RegisterGpibGlobalsForThread", "-> " + std::to_string(result));
+    Trace("RegisterGpibGlobalsForThread", "-> " + std::to_string(result), false);
     return result;
   };
   auto release = [this] {
     const int result = driver_.UnregisterThread();
-    Trace("UnregisterGpibGlobalsForThread", "-> " + std::to_string(result));
+    Trace("UnregisterGpibGlobalsForThread", "-> " + std::to_string(result), false);
   };
 
   int result = attempt();
@@ -112,7 +112,7 @@ void GpibDevice::Offline(int d) {
   Trace("ibonl", std::to_string(d) + " 0");
 }
 
-void GpibDevice::Trace(std::string_view call, std::string_view args) {
+void GpibDevice::Trace(std::string_view call, std::string_view args, bool with_status) {
   if (trace_ == nullptr) return;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - created_).count();
@@ -122,7 +122,7 @@ void GpibDevice::Trace(std::string_view call, std::string_view args) {
   std::snprintf(status, sizeof status, "0x%04X\t%d\t%ld", static_cast<unsigned>(status_.ibsta),
                 status_.iberr, status_.ibcnt);
   *trace_ << stamp << '\t' << call << '\t' << args;
-  if (call.substr(0, 2) == "ib") *trace_ << '\t' << status;
+  if (with_status) *trace_ << '\t' << status;
   *trace_ << '\n';
   trace_->flush();
 }

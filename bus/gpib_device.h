@@ -52,7 +52,8 @@ class GpibDevice {
   const GpibStatus& Status() const { return status_; }
 
  private:
-  void Trace(std::string_view call, std::string_view args);
+  // One trace line; the registration calls have no I/O status to show.
+  void Trace(std::string_view call, std::string_view args, bool with_status = true);
 
   GpibDriver& driver_;
   std::ostream* trace_;

@@ -272,6 +272,18 @@ TEST_F(GpibDeviceTest, TraceHasOneLinePerCallWithStatus) {
   }
 }
 
+TEST_F(GpibDeviceTest, TraceShowsTheRegistrationCallsWithTheirResults) {
+  fake.set_register_results(1, 0);
+  std::ostringstream trace;
+  GpibDevice device(*driver, &trace);
+  ASSERT_TRUE(device.RegisterThread(nullptr));
+  const std::regex stamp(R"(\d+\.\d{6}\t)");
+  EXPECT_EQ(std::regex_replace(trace.str(), stamp, ""),
+            "RegisterGpibGlobalsForThread\t-> 1\n"
+            "UnregisterGpibGlobalsForThread\t-> 0\n"
+            "RegisterGpibGlobalsForThread\t-> 0\n");
+}
+
 TEST(EscapeBusBytes, WritesEveryByteReadably) {
   struct Case {
     std::string in;

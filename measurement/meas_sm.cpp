@@ -14,11 +14,11 @@ namespace {
 
 constexpr std::size_t kReplyBufferSize = 50;
 
-// The verdict word of a judgement reply, "Error" for anything but 0 and 1.
-const char* VerdictOf(std::optional<double> judgement) {
-  if (judgement == 0.0) return "Pass";
-  if (judgement == 1.0) return "Fail";
-  return "Error";  // 4 (no valid judgement), other values, or no number
+// The verdict of a judgement reply, Error for anything but 0 and 1.
+Verdict VerdictOf(std::optional<double> judgement) {
+  if (judgement == 0.0) return Verdict::Pass;
+  if (judgement == 1.0) return Verdict::Fail;
+  return Verdict::Error;  // 4 (no valid judgement), other values, or no number
 }
 
 // Writes `query` and reads its reply into a blank-filled buffer. No value
@@ -91,11 +91,13 @@ void MeasSM(const MaskSettings& s, GpibDevice& device, ResultLog& log, const Run
   // steps past 32767 without overflow.
   const int passes = RoundInt16(ParseVal(meas_times)).value_or(0);
   for (int k = 1; k <= passes; ++k) {
+    if (hooks.pass_started) hooks.pass_started(k, passes);
     const bool sweep_ok = Sweep(s, device, hooks);
     const std::optional<std::string> reply = Ask(device, "PFJ?");
-    const char* verdict = VerdictOf(reply ? ParseLeadingNumber(*reply) : std::nullopt);
-    if (!reference_ok || !sweep_ok) verdict = "Error";
-    log.Insert(StrText(k) + " times        " + verdict + "\r\n");
+    PassOutcome outcome{k, passes, VerdictOf(reply ? ParseLeadingNumber(*reply) : std::nullopt), {}};
+    if (!reference_ok || !sweep_ok) outcome.verdict = Verdict::Error;
+    log.Insert(StrText(k) + " times        " + VerdictWord(outcome.verdict) + "\r\n");
+    if (hooks.pass_ended) hooks.pass_ended(outcome);
     device.Write("CALCA WRITE");
     if (hooks.stop_requested && hooks.stop_requested()) break;
   }

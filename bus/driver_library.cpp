@@ -104,6 +104,10 @@ DriverLibrary::~DriverLibrary() {
   dlclose(handle_);
 }
 
+void* DriverLibrary::OptionalSymbol(const char* name) const {
+  return Symbol(handle_, name);
+}
+
 int DriverLibrary::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos) {
   return calls_->ibdev(board, pad, sad, tmo, eot, eos);
 }

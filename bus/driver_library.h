@@ -38,6 +38,10 @@ class DriverLibrary final : public GpibDriver {
   int UnregisterThread() override;
   std::string Name() const override { return path_; }
 
+  // An extra call the library may export beyond the driver calls (such as
+  // the simulated analyzer's screen snapshot); null when it lacks it.
+  void* OptionalSymbol(const char* name) const;
+
  private:
   struct Calls;
   DriverLibrary(std::string path, void* handle, std::unique_ptr<Calls> calls);

@@ -166,6 +166,7 @@ void Analyzer::StopSweeping() {
 
 void Analyzer::PeakSearch() {
   const auto& data = trace_.Data();
+  state_.marker_shown = true;
   state_.marker_point = static_cast<int>(std::max_element(data.begin(), data.end()) - data.begin());
 }
 

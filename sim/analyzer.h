@@ -53,6 +53,8 @@ class Analyzer {
   // Sweeps finished since power-on.
   std::uint64_t SweepsDone() const { return sweeps_done_; }
   bool Sweeping() const { return sweeping_; }
+  // The last sweep overloaded the input mixer.
+  bool LastSweepOverloaded() const { return scratch_.overloaded; }
 
   const AnalyzerState& State() const { return state_; }
   const Trace& TraceA() const { return trace_; }

@@ -269,6 +269,7 @@ Outcome Ps(Analyzer& a, const Command& c, double) {
 }
 Outcome Ml(Analyzer& a, const Command& c, double) {
   if (Count(c, 0) != Outcome::kOk) return Outcome::kCommandError;
+  a.MutableState().marker_shown = true;
   if (a.ActiveFaults().garbage_ml) {
     a.Reply("--.--");
   } else {

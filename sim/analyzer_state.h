@@ -42,6 +42,7 @@ struct AnalyzerState {
   bool average_single = false;  // "AGSGL"
 
   int marker_point = (kTracePoints - 1) / 2;
+  bool marker_shown = false;  // "PS" or "ML?" has used the marker
 };
 
 }  // namespace gpibsim

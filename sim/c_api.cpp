@@ -5,6 +5,7 @@
 
 #include "sim/clock.h"
 #include "sim/gpib_bus.h"
+#include "sim/process_bus.h"
 
 #define GPIBSIM_EXPORT __attribute__((visibility("default")))
 
@@ -61,6 +62,11 @@ void Publish(const gpibsim::CallStatus& s) {
 }
 
 }  // namespace
+
+void gpibsim::WithProcessBus(const std::function<void(SimBus&)>& use) {
+  std::lock_guard<std::mutex> guard(BusLock());
+  use(Bus());
+}
 
 extern "C" {
 

@@ -24,6 +24,8 @@ class LimitLine {
   bool Add(LimitPoint point);
   void Clear() { points_.clear(); }
   int Size() const { return static_cast<int>(points_.size()); }
+  // Sorted by offset; points at one offset in the order they were added.
+  const std::vector<LimitPoint>& Points() const { return points_; }
 
   // Level at `offset_hz`, linear in dB between neighbouring points. At a
   // step (two points at one offset) the stricter level counts: the lower for

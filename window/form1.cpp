@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <string>
+#include <utility>
 
 #include "measurement/meas_sm.h"
 #include "measurement/run_hooks.h"
@@ -181,6 +182,8 @@ void Form1::Command1_Click() {
       clock_,
       [] { QCoreApplication::processEvents(); },
       [this] { return close_requested_; },
+      {},
+      pass_ended_,
   };
   SetupSM(settings_, device_);
   MeasSM(settings_, device_, log_, hooks);
@@ -188,11 +191,18 @@ void Form1::Command1_Click() {
   ui_.Command1->setEnabled(true);
   if (had_focus && focusWidget() == focus_moved_to) ui_.Command1->setFocus();
   running_ = false;
+  if (run_ended_) run_ended_();
 
   if (close_requested_) {
     close_requested_ = false;
     close();
   }
+}
+
+void Form1::SetRunObservers(std::function<void(const PassOutcome&)> pass_ended,
+                            std::function<void()> run_ended) {
+  pass_ended_ = std::move(pass_ended);
+  run_ended_ = std::move(run_ended);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

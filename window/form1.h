@@ -4,10 +4,13 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include "bus/gpib_device.h"
 #include "form1_controls.h"
 #include "measurement/clock.h"
 #include "measurement/mask_settings.h"
+#include "measurement/pass_outcome.h"
 #include "text_box_log.h"
 
 class QCloseEvent;
@@ -27,6 +30,10 @@ class Form1 final : public QWidget {
   const MaskSettings& Settings() const { return settings_; }
   const Form1Controls& Controls() const { return ui_; }
   bool RunInProgress() const { return running_; }
+  // Told once each pass's line is logged and once each run has ended
+  // (before a close asked for during the run); either may be empty.
+  void SetRunObservers(std::function<void(const PassOutcome&)> pass_ended,
+                       std::function<void()> run_ended);
 
  protected:
   // During a run the close waits until the run has ended.
@@ -55,6 +62,8 @@ class Form1 final : public QWidget {
   TextBoxLog log_;
   bool running_ = false;
   bool close_requested_ = false;
+  std::function<void(const PassOutcome&)> pass_ended_;
+  std::function<void()> run_ended_;
 };
 
 }  // namespace maskcheck

@@ -1,5 +1,6 @@
 // maskcheck: loads the GPIB driver, registers the thread with it and shows
-// the main window until it is closed.
+// the main window until it is closed (with the simulated analyzer's screen
+// beside it when the driver has one).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include "form1.h"
 #include "measurement/clock.h"
 #include "program_options.h"
+#include "screen_attach.h"
 
 namespace {
 
@@ -93,6 +95,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  const maskcheck::ScreenSnapshotFn snapshot = maskcheck::FindScreenSnapshot(*driver);
+  if (snapshot == nullptr && !options->screenshot_file.isEmpty()) {
+    ShowCritical(QStringLiteral("The GPIB driver library \"%1\" has no analyzer screen to take "
+                                "a screenshot of (--screenshot needs --simulate).")
+                     .arg(options->driver_library));
+    return 1;
+  }
+
   std::ofstream trace;
   if (!options->trace_file.isEmpty()) {
     trace.open(QFile::encodeName(options->trace_file).toStdString(),
@@ -114,5 +124,6 @@ int main(int argc, char** argv) {
   maskcheck::SystemClock clock;
   maskcheck::Form1 window(device, clock);
   window.show();
+  const auto screen = maskcheck::AttachScreen(snapshot, *options, window);
   return app.exec();
 }

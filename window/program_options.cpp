@@ -14,6 +14,8 @@ namespace {
 const char* const kSimulate = "simulate";
 const char* const kDriver = "driver";
 const char* const kTrace = "trace";
+const char* const kNoScreen = "no-screen";
+const char* const kScreenshot = "screenshot";
 
 }  // namespace
 
@@ -35,6 +37,13 @@ void AddProgramOptions(QCommandLineParser& parser) {
   parser.addOption(QCommandLineOption(QString::fromLatin1(kTrace),
                                       QStringLiteral("Write a trace of every bus call to <file>."),
                                       QStringLiteral("file")));
+  parser.addOption(
+      QCommandLineOption(QString::fromLatin1(kNoScreen),
+                         QStringLiteral("Keep the simulated analyzer's screen window closed.")));
+  parser.addOption(QCommandLineOption(
+      QString::fromLatin1(kScreenshot),
+      QStringLiteral("After each run, write the simulated analyzer's screen to <file> (PNG)."),
+      QStringLiteral("file")));
 }
 
 std::optional<ProgramOptions> ReadProgramOptions(const QCommandLineParser& parser,
@@ -61,6 +70,12 @@ std::optional<ProgramOptions> ReadProgramOptions(const QCommandLineParser& parse
   options.trace_file = parser.value(QString::fromLatin1(kTrace));
   if (parser.isSet(QString::fromLatin1(kTrace)) && options.trace_file.isEmpty()) {
     error = QStringLiteral("--trace needs the name of a file.");
+    return std::nullopt;
+  }
+  options.no_screen = parser.isSet(QString::fromLatin1(kNoScreen));
+  options.screenshot_file = parser.value(QString::fromLatin1(kScreenshot));
+  if (parser.isSet(QString::fromLatin1(kScreenshot)) && options.screenshot_file.isEmpty()) {
+    error = QStringLiteral("--screenshot needs the name of a file.");
     return std::nullopt;
   }
   return options;

@@ -1,5 +1,5 @@
-// The program's command line: which GPIB driver library to load and where
-// to write the bus trace.
+// The program's command line: which GPIB driver library to load, where to
+// write the bus trace, and what to do with the simulated analyzer's screen.
 #pragma once
 
 #include <optional>
@@ -14,11 +14,14 @@ namespace maskcheck {
 inline constexpr const char* kSimulatedDriverFile = "libgpib-sim.so";
 
 struct ProgramOptions {
-  QString driver_library;  // a path, or a name for the dynamic loader
-  QString trace_file;      // empty: no bus trace
+  QString driver_library;   // a path, or a name for the dynamic loader
+  QString trace_file;       // empty: no bus trace
+  bool no_screen = false;   // keep the simulated analyzer's screen window closed
+  QString screenshot_file;  // empty: no picture of the screen after a run
 };
 
-// Adds --help, --version, --simulate, --driver PATH and --trace FILE.
+// Adds --help, --version, --simulate, --driver PATH, --trace FILE,
+// --no-screen and --screenshot FILE.
 void AddProgramOptions(QCommandLineParser& parser);
 
 // Reads the options of a processed parser; `application_dir` is where the

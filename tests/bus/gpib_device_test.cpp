@@ -190,6 +190,13 @@ TEST(DriverLibrary, MissingCallIsNamed) {
   }
 }
 
+TEST(DriverLibrary, OptionalSymbolIsFoundOrNull) {
+  auto driver = DriverLibrary::Load(FAKE_GPIB);
+  EXPECT_NE(driver->OptionalSymbol("ibwrt"), nullptr);
+  // A real driver has no screen call.
+  EXPECT_EQ(driver->OptionalSymbol("gpibsim_screen_snapshot"), nullptr);
+}
+
 struct RegisterCase {
   int first;
   int second;

@@ -1,5 +1,5 @@
-// The command line: driver library, simulated analyzer, bus trace, and the
-// combinations that are refused.
+// The command line: driver library, simulated analyzer, bus trace, the
+// screen options, and the combinations that are refused.
 #include <QCommandLineParser>
 #include <QTest>
 
@@ -50,6 +50,40 @@ class ProgramOptionsTest : public QObject {
     if (options) {
       QCOMPARE(options->driver_library, driver);
       QCOMPARE(options->trace_file, trace);
+    }
+  }
+
+  void screenOptions_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("no_screen");
+    QTest::addColumn<QString>("screenshot");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("screen shown") << QStringList{"--simulate"} << false << "" << false;
+    QTest::newRow("no screen") << QStringList{"--simulate", "--no-screen"} << true << "" << false;
+    QTest::newRow("screenshot") << QStringList{"--simulate", "--screenshot", "run.png"} << false
+                                << "run.png" << false;
+    QTest::newRow("screenshot without window")
+        << QStringList{"--no-screen", "--screenshot=s.png"} << true << "s.png" << false;
+    QTest::newRow("empty screenshot") << QStringList{"--screenshot="} << false << "" << true;
+  }
+  void screenOptions() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, no_screen);
+    QFETCH(QString, screenshot);
+    QFETCH(bool, refused);
+
+    QCommandLineParser parser;
+    maskcheck::AddProgramOptions(parser);
+    QVERIFY2(parser.parse(QStringList{"maskcheck"} + args), qPrintable(parser.errorText()));
+    QString error;
+    const auto options = maskcheck::ReadProgramOptions(parser, "here/bin", error);
+    QCOMPARE(!options.has_value(), refused);
+    if (options) {
+      QCOMPARE(options->no_screen, no_screen);
+      QCOMPARE(options->screenshot_file, screenshot);
+    } else {
+      QVERIFY(error.contains("--screenshot"));
     }
   }
 

@@ -1,0 +1,66 @@
+// The window "Simulated analyzer screen": shows the screen of a driver that
+// exports the simulator's snapshot call, refreshed from a timer (so only
+// while the program processes events) and at the end of each pass, at most
+// 25 times a second. It never touches the bus; it only reads snapshots.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+#include "sim/gpibsim_screen.h"
+
+class QPaintEvent;
+
+namespace maskcheck {
+
+class DriverLibrary;
+
+using ScreenSnapshotFn = int (*)(gpibsim_screen*);
+
+// The driver's snapshot call, or null when it has none (a real driver).
+ScreenSnapshotFn FindScreenSnapshot(const DriverLibrary& driver);
+
+inline constexpr int kScreenFrameMs = 40;  // 25 frames per second at most
+
+class AnalyzerScreen final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit AnalyzerScreen(ScreenSnapshotFn snapshot, QWidget* parent = nullptr);
+  ~AnalyzerScreen() override;
+
+  // A pass has been judged: keeps this state for the screenshot and shows
+  // it now unless the last frame is too recent.
+  void PassEnded();
+  // The screen as the last judgement of the run left it (the analyzer's
+  // state now when no pass was judged), `size` pixels; then forgets that
+  // judgement. The analyzer switches its line off when a run ends, so the
+  // judged state is what a report wants to see.
+  QImage RunImage(const QSize& size);
+  bool SaveRunImage(const QString& file);
+
+  const gpibsim_screen& Shown() const { return *shown_; }
+  int FramesShown() const { return frames_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool Take(gpibsim_screen& into) const;
+  void Refresh();
+
+  ScreenSnapshotFn snapshot_;
+  std::unique_ptr<gpibsim_screen> shown_;
+  std::unique_ptr<gpibsim_screen> judged_;
+  bool have_judged_ = false;
+  QTimer timer_;
+  QElapsedTimer since_frame_;
+  int frames_ = 0;
+};
+
+}  // namespace maskcheck

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -92,7 +93,9 @@ inline std::vector<std::string> VerdictsOf(const std::string& log) {
   return out;
 }
 
-inline RunResult MeasureRun(const maskcheck::MaskSettings& settings, const SimEnv& env) {
+// `pass_ended`, if given, is told of each pass once it is logged.
+inline RunResult MeasureRun(const maskcheck::MaskSettings& settings, const SimEnv& env,
+                            std::function<void(const maskcheck::PassOutcome&)> pass_ended = {}) {
   SetEnv("GPIBSIM_SPEED", std::to_string(kSpeed));
   SetEnv("GPIBSIM_DUT", env.dut);
   SetEnv("GPIBSIM_FAULTS", env.faults);
@@ -104,7 +107,7 @@ inline RunResult MeasureRun(const maskcheck::MaskSettings& settings, const SimEn
   if (r.registered) {
     FastClock clock;
     TextLog log;
-    const maskcheck::RunHooks hooks{clock, [] {}, [] { return false; }};
+    const maskcheck::RunHooks hooks{clock, [] {}, [] { return false; }, {}, pass_ended};
     maskcheck::SetupSM(settings, device);
     maskcheck::MeasSM(settings, device, log, hooks);
     r.log = log.Text();

@@ -172,7 +172,7 @@ void DrawTrace(QPainter& p, const gpibsim_screen& s, const Scale& sc) {
   }
   p.setPen(QPen(QColor(kScreenTraceOver), 0));
   p.drawLines(over.constData(), int(over.size()));
-  const double r = std::max(3.0, sc.g.width() / 160.0);
+  const double r = std::max(2.5, sc.g.width() / 260.0);
   for (const QPointF& c : crossings) p.drawEllipse(c, r, r);
 }
 

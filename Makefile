@@ -66,6 +66,7 @@ run: build
 
 bench: build
 	$(BUILD)/maskcheck-bench
+	$(BUILD)/maskcheck-screen-bench
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h' '*.c')

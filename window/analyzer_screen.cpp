@@ -2,6 +2,8 @@
 // run's image.
 #include "analyzer_screen.h"
 
+#include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -41,12 +43,24 @@ bool AnalyzerScreen::Take(gpibsim_screen& into) const {
 }
 
 void AnalyzerScreen::Refresh() {
-  if (!isVisible()) return;
+  if (!isVisible() || held_) return;
   if (Take(*shown_)) {
     since_frame_.restart();
     ++frames_;
     repaint();
   }
+}
+
+void AnalyzerScreen::RunStarted() {
+  held_ = false;
+  have_judged_ = false;
+}
+
+void AnalyzerScreen::RunEnded() {
+  if (!have_judged_ || !isVisible()) return;
+  held_ = true;
+  *shown_ = *judged_;
+  repaint();
 }
 
 void AnalyzerScreen::PassEnded() {
@@ -66,7 +80,6 @@ QImage AnalyzerScreen::RunImage(const QSize& size) {
     Take(*now);
     source = now.get();
   }
-  have_judged_ = false;
   QImage image(size, QImage::Format_RGB32);
   QPainter painter(&image);
   DrawScreen(painter, *source, image.rect());
@@ -81,6 +94,23 @@ bool AnalyzerScreen::SaveRunImage(const QString& file) {
 void AnalyzerScreen::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   DrawScreen(painter, *shown_, rect());
+  if (held_) {
+    // Bottom centre of the graticule, clear of the analyzer's own texts.
+    const QRect g = GraticuleRect(rect());
+    const QString note = QStringLiteral("VIEW: last judgement of the run (click for live)");
+    const QFontMetrics fm = painter.fontMetrics();
+    QRect box(0, 0, fm.horizontalAdvance(note) + fm.height(), fm.height() + fm.height() / 2);
+    box.moveCenter(QPoint(g.center().x(), g.bottom() - box.height()));
+    painter.fillRect(box, QColor(kScreenText));
+    painter.setPen(QColor(kScreenBackground));
+    painter.drawText(box, Qt::AlignCenter, note);
+  }
+}
+
+void AnalyzerScreen::mousePressEvent(QMouseEvent*) {
+  if (!held_) return;
+  held_ = false;
+  Refresh();
 }
 
 }  // namespace maskcheck

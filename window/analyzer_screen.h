@@ -1,7 +1,8 @@
 // The window "Simulated analyzer screen": shows the screen of a driver that
 // exports the simulator's snapshot call, refreshed from a timer (so only
 // while the program processes events) and at the end of each pass, at most
-// 25 times a second. It never touches the bus; it only reads snapshots.
+// 25 times a second. After a run it holds the last judged picture until the
+// next run or a click. It never touches the bus; it only reads snapshots.
 #pragma once
 
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 
 #include "sim/gpibsim_screen.h"
 
+class QMouseEvent;
 class QPaintEvent;
 
 namespace maskcheck {
@@ -34,12 +36,19 @@ class AnalyzerScreen final : public QWidget {
   explicit AnalyzerScreen(ScreenSnapshotFn snapshot, QWidget* parent = nullptr);
   ~AnalyzerScreen() override;
 
+  // A run starts: the screen follows the analyzer again.
+  void RunStarted();
   // A pass has been judged: keeps this state for the screenshot and shows
   // it now unless the last frame is too recent.
   void PassEnded();
+  // A run has ended with its line and check switched off: the screen holds
+  // the picture of its last judgement (if any) until the next run or a
+  // click, marked "VIEW".
+  void RunEnded();
+  bool Held() const { return held_; }
   // The screen as the last judgement of the run left it (the analyzer's
-  // state now when no pass was judged), `size` pixels; then forgets that
-  // judgement. The analyzer switches its line off when a run ends, so the
+  // state now when no pass was judged since the run started), `size`
+  // pixels. The analyzer switches its line off when a run ends, so the
   // judged state is what a report wants to see.
   QImage RunImage(const QSize& size);
   bool SaveRunImage(const QString& file);
@@ -49,6 +58,7 @@ class AnalyzerScreen final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   bool Take(gpibsim_screen& into) const;
@@ -58,6 +68,7 @@ class AnalyzerScreen final : public QWidget {
   std::unique_ptr<gpibsim_screen> shown_;
   std::unique_ptr<gpibsim_screen> judged_;
   bool have_judged_ = false;
+  bool held_ = false;
   QTimer timer_;
   QElapsedTimer since_frame_;
   int frames_ = 0;

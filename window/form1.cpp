@@ -13,7 +13,6 @@
 #include <QStringList>
 
 #include <string>
-#include <utility>
 
 #include "measurement/meas_sm.h"
 #include "measurement/run_hooks.h"
@@ -172,6 +171,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 void Form1::Command1_Click() {
   if (running_) return;
   running_ = true;
+  if (observers_.run_started) observers_.run_started();
 
   const bool had_focus = ui_.Command1->hasFocus();
   ui_.Command1->setEnabled(false);  // moves the focus away from the button
@@ -183,7 +183,7 @@ void Form1::Command1_Click() {
       [] { QCoreApplication::processEvents(); },
       [this] { return close_requested_; },
       {},
-      pass_ended_,
+      observers_.pass_ended,
   };
   SetupSM(settings_, device_);
   MeasSM(settings_, device_, log_, hooks);
@@ -191,18 +191,12 @@ void Form1::Command1_Click() {
   ui_.Command1->setEnabled(true);
   if (had_focus && focusWidget() == focus_moved_to) ui_.Command1->setFocus();
   running_ = false;
-  if (run_ended_) run_ended_();
+  if (observers_.run_ended) observers_.run_ended();
 
   if (close_requested_) {
     close_requested_ = false;
     close();
   }
-}
-
-void Form1::SetRunObservers(std::function<void(const PassOutcome&)> pass_ended,
-                            std::function<void()> run_ended) {
-  pass_ended_ = std::move(pass_ended);
-  run_ended_ = std::move(run_ended);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

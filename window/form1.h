@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 #include "bus/gpib_device.h"
 #include "form1_controls.h"
@@ -30,10 +31,14 @@ class Form1 final : public QWidget {
   const MaskSettings& Settings() const { return settings_; }
   const Form1Controls& Controls() const { return ui_; }
   bool RunInProgress() const { return running_; }
-  // Told once each pass's line is logged and once each run has ended
-  // (before a close asked for during the run); either may be empty.
-  void SetRunObservers(std::function<void(const PassOutcome&)> pass_ended,
-                       std::function<void()> run_ended);
+  // Told as each run starts, once each pass's line is logged and once each
+  // run has ended (before a close asked for during the run); any may be empty.
+  struct RunObservers {
+    std::function<void()> run_started;
+    std::function<void(const PassOutcome&)> pass_ended;
+    std::function<void()> run_ended;
+  };
+  void SetRunObservers(RunObservers observers) { observers_ = std::move(observers); }
 
  protected:
   // During a run the close waits until the run has ended.
@@ -62,8 +67,7 @@ class Form1 final : public QWidget {
   TextBoxLog log_;
   bool running_ = false;
   bool close_requested_ = false;
-  std::function<void(const PassOutcome&)> pass_ended_;
-  std::function<void()> run_ended_;
+  RunObservers observers_;
 };
 
 }  // namespace maskcheck

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "form1.h"
 
@@ -36,16 +37,17 @@ std::unique_ptr<AnalyzerScreen> AttachScreen(ScreenSnapshotFn snapshot,
   auto screen = std::make_unique<AnalyzerScreen>(snapshot);
   AnalyzerScreen* const s = screen.get();
   const QString file = options.screenshot_file;
-  window.SetRunObservers([s](const PassOutcome&) { s->PassEnded(); },
-                         [s, file] {
-                           if (file.isEmpty()) return;
-                           if (!s->SaveRunImage(file)) {
-                             std::fprintf(stderr,
-                                          "maskcheck: the screenshot file \"%s\" cannot be "
-                                          "written.\n",
-                                          QFile::encodeName(file).constData());
-                           }
-                         });
+  Form1::RunObservers observers;
+  observers.run_started = [s] { s->RunStarted(); };
+  observers.pass_ended = [s](const PassOutcome&) { s->PassEnded(); };
+  observers.run_ended = [s, file] {
+    if (!file.isEmpty() && !s->SaveRunImage(file)) {
+      std::fprintf(stderr, "maskcheck: the screenshot file \"%s\" cannot be written.\n",
+                   QFile::encodeName(file).constData());
+    }
+    s->RunEnded();
+  };
+  window.SetRunObservers(std::move(observers));
   if (!options.no_screen) {
     PlaceBeside(*screen, window);
     screen->show();

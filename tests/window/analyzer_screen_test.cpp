@@ -1,7 +1,7 @@
 // The window "Simulated analyzer screen" over the simulated analyzer: its
 // title and size, at most 25 frames a second while events are processed,
 // the same bus stream with it as without it, the picture written after a
-// run, and when it is opened at all.
+// run and held in the window, and when it is opened at all.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -146,6 +146,22 @@ class AnalyzerScreenTest : public QObject {
     const QRect badge(g.right() - 120, g.top() + 1, 119, 50);
     QVERIFY(Count(image, maskcheck::kScreenTraceOver, badge) > 200);   // FAIL
     QVERIFY(Count(image, maskcheck::kScreenLine, g) > g.width() / 2);  // the mask
+
+    // The window holds the judged picture until a click, then follows the
+    // analyzer again, which has its line off after the run.
+    QCOMPARE(screen->Held(), !no_screen);
+    if (!no_screen) {
+      QCOMPARE(screen->Shown().judgement, GPIBSIM_JUDGE_FAIL);
+      QVERIFY(screen->Shown().line_on);
+      const int frames = screen->FramesShown();
+      QTest::qWait(200);
+      QCOMPARE(screen->FramesShown(), frames);
+      QTest::mouseClick(screen.get(), Qt::LeftButton);
+      QVERIFY(!screen->Held());
+      QTRY_VERIFY(screen->FramesShown() > frames + 1);
+      QVERIFY(!screen->Shown().line_on);
+      QCOMPARE(screen->Shown().judgement, GPIBSIM_JUDGE_INVALID);
+    }
   }
 
   void openedOnlyWithTheSnapshotCall() {

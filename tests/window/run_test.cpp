@@ -2,6 +2,7 @@
 // made from inside the averaging wait, keys and selections made there, a
 // refused second Start and a close during a run. Also run under a locale
 // with a decimal comma (see initTestCase).
+#include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
 #include <QCheckBox>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextCursor>

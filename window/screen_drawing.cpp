@@ -205,63 +205,77 @@ void DrawBadge(QPainter& p, const QString& text, QRgb fill, const QPoint& corner
 
 void DrawAnnotations(QPainter& p, const gpibsim_screen& s, const QRect& area, const QRect& g,
                      int lh) {
+  const ScreenTexts t = AnnotationTexts(s);
   const int f = p.fontMetrics().height();
   const QRect top1(g.left(), area.top() + lh / 4, g.width(), lh);
   const QRect top2 = top1.translated(0, lh);
   const QRect bottom1(g.left(), g.bottom() + lh / 4, g.width(), lh);
   const QRect bottom2 = bottom1.translated(0, lh);
   const int third = g.width() / 3;
-  auto at = [](const QRect& row, int left, int width) {
-    return QRect(row.left() + left, row.top(), width, row.height());
-  };
+  const QRect middle1(top1.left() + third, top1.top(), third, lh);
+  const QRect middle2(bottom2.left() + third, bottom2.top(), third, lh);
   const auto left = Qt::AlignLeft | Qt::AlignVCenter;
   const auto centre = Qt::AlignHCenter | Qt::AlignVCenter;
   const auto right = Qt::AlignRight | Qt::AlignVCenter;
 
   p.setPen(QColor(kScreenText));
-  p.drawText(top1, left, QStringLiteral("REF %1 dBm").arg(Number(s.ref_level_dbm, 1)));
-  p.drawText(at(top1, third, third), centre, QStringLiteral("ATT %1 dB").arg(s.att_db, 0, 'f', 0));
-  if (s.marker_on) {
-    p.setPen(QColor(kScreenMarker));
-    p.drawText(top1, right,
-               QStringLiteral("MKR %1  %2 dBm")
-                   .arg(FrequencyText(s.center_hz + s.marker_offset_hz), Number(s.marker_dbm, 2)));
-    p.setPen(QColor(kScreenText));
-  }
+  p.drawText(top1, left, t.reference);
+  p.drawText(middle1, centre, t.attenuation);
   QString line2 =
-      QStringLiteral("10 dB/   DET %1   %2").arg(DetectorText(s.detector), TraceModeText(s));
-  if (s.line_on && s.shift_on)
-    line2 += QStringLiteral("   LIM SHIFT %1 dB").arg(Signed(s.shift_db, 1));
+      t.scale + QStringLiteral("   ") + t.detector + QStringLiteral("   ") + t.trace_mode;
+  if (!t.shift.isEmpty()) line2 += QStringLiteral("   ") + t.shift;
   p.drawText(top2, left, line2);
-  if (s.margin_valid) {
-    p.setPen(QColor(s.worst_margin_db < 0 ? kScreenTraceOver : kScreenText));
-    p.drawText(top2, right,
-               QStringLiteral("MARGIN %1 dB @ %2 MHz")
-                   .arg(Signed(s.worst_margin_db, 2), Signed(s.worst_margin_offset_hz / 1e6, 2)));
-    p.setPen(QColor(kScreenText));
+  p.drawText(bottom1, left, t.centre);
+  p.drawText(bottom1, right, t.span);
+  p.drawText(bottom2, left, t.rbw);
+  p.drawText(middle2, centre, t.vbw);
+  p.drawText(bottom2, right, t.sweep);
+  if (!t.marker.isEmpty()) {
+    p.setPen(QColor(kScreenMarker));
+    p.drawText(top1, right, t.marker);
   }
-
-  p.drawText(bottom1, left, QStringLiteral("CENTER %1").arg(FrequencyText(s.center_hz)));
-  p.drawText(bottom1, right, QStringLiteral("SPAN %1").arg(SpanText(s.span_hz)));
-  p.drawText(bottom2, left, QStringLiteral("RBW %1").arg(BandwidthText(s.rbw_hz)));
-  p.drawText(at(bottom2, third, third), centre,
-             QStringLiteral("VBW %1").arg(BandwidthText(s.vbw_hz)));
-  p.drawText(bottom2, right, QStringLiteral("SWP %1").arg(SweepText(s.sweep_time_s)));
+  if (!t.margin.isEmpty()) {
+    p.setPen(QColor(s.worst_margin_db < 0 ? kScreenTraceOver : kScreenText));
+    p.drawText(top2, right, t.margin);
+  }
 
   const QPoint inset(f / 2, f / 2);
-  if (s.overloaded) {
-    DrawBadge(p, QStringLiteral("IF OVLD"), kScreenOverload, g.topLeft() + inset, false);
-  }
-  if (s.check_on && s.judgement == GPIBSIM_JUDGE_PASS) {
-    DrawBadge(p, QStringLiteral("PASS"), kScreenPass, g.topRight() + QPoint(-inset.x(), inset.y()),
-              true);
-  } else if (s.check_on && s.judgement == GPIBSIM_JUDGE_FAIL) {
-    DrawBadge(p, QStringLiteral("FAIL"), kScreenTraceOver,
+  if (!t.overload.isEmpty()) DrawBadge(p, t.overload, kScreenOverload, g.topLeft() + inset, false);
+  if (!t.verdict.isEmpty()) {
+    DrawBadge(p, t.verdict, s.judgement == GPIBSIM_JUDGE_PASS ? kScreenPass : kScreenTraceOver,
               g.topRight() + QPoint(-inset.x(), inset.y()), true);
   }
 }
 
 }  // namespace
+
+ScreenTexts AnnotationTexts(const gpibsim_screen& s) {
+  ScreenTexts t;
+  t.reference = QStringLiteral("REF %1 dBm").arg(Number(s.ref_level_dbm, 1));
+  t.attenuation = QStringLiteral("ATT %1 dB").arg(Number(s.att_db, 0));
+  if (s.marker_on) {
+    t.marker = QStringLiteral("MKR %1  %2 dBm")
+                   .arg(FrequencyText(s.center_hz + s.marker_offset_hz), Number(s.marker_dbm, 2));
+  }
+  t.scale = QStringLiteral("10 dB/");
+  t.detector = QStringLiteral("DET ") + DetectorText(s.detector);
+  t.trace_mode = TraceModeText(s);
+  if (s.line_on && s.shift_on)
+    t.shift = QStringLiteral("LIM SHIFT %1 dB").arg(Signed(s.shift_db, 1));
+  if (s.margin_valid) {
+    t.margin = QStringLiteral("MARGIN %1 dB @ %2 MHz")
+                   .arg(Signed(s.worst_margin_db, 2), Signed(s.worst_margin_offset_hz / 1e6, 2));
+  }
+  t.centre = QStringLiteral("CENTER ") + FrequencyText(s.center_hz);
+  t.span = QStringLiteral("SPAN ") + SpanText(s.span_hz);
+  t.rbw = QStringLiteral("RBW ") + BandwidthText(s.rbw_hz);
+  t.vbw = QStringLiteral("VBW ") + BandwidthText(s.vbw_hz);
+  t.sweep = QStringLiteral("SWP ") + SweepText(s.sweep_time_s);
+  if (s.check_on && s.judgement == GPIBSIM_JUDGE_PASS) t.verdict = QStringLiteral("PASS");
+  if (s.check_on && s.judgement == GPIBSIM_JUDGE_FAIL) t.verdict = QStringLiteral("FAIL");
+  if (s.overloaded) t.overload = QStringLiteral("IF OVLD");
+  return t;
+}
 
 QRect GraticuleRect(const QRect& area) {
   const int f = FontPixels(area);

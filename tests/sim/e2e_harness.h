@@ -4,6 +4,7 @@
 // clock sped up like the simulation, the log collected and the bus traced.
 #pragma once
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -96,7 +97,11 @@ inline std::vector<std::string> VerdictsOf(const std::string& log) {
 // `pass_ended`, if given, is told of each pass once it is logged.
 inline RunResult MeasureRun(const maskcheck::MaskSettings& settings, const SimEnv& env,
                             std::function<void(const maskcheck::PassOutcome&)> pass_ended = {}) {
-  SetEnv("GPIBSIM_SPEED", std::to_string(kSpeed));
+  // Not std::to_string: under a comma-decimal locale (a Qt test's) it would
+  // write "100,000000".
+  char speed[32];
+  const auto written = std::to_chars(speed, speed + sizeof speed, kSpeed);
+  SetEnv("GPIBSIM_SPEED", std::string(speed, written.ptr));
   SetEnv("GPIBSIM_DUT", env.dut);
   SetEnv("GPIBSIM_FAULTS", env.faults);
   SetEnv("GPIBSIM_SEED", env.seed);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 #include <memory>
@@ -162,6 +163,22 @@ class AnalyzerScreenTest : public QObject {
       QVERIFY(!screen->Shown().line_on);
       QCOMPARE(screen->Shown().judgement, GPIBSIM_JUDGE_INVALID);
     }
+  }
+
+  // Closing the main window ends the program while the screen is open.
+  void closingTheMainWindowQuits() {
+    Bench b;
+    b.form.show();
+    const auto screen = maskcheck::AttachScreen(b.Snapshot(), ProgramOptions{}, b.form);
+    QVERIFY(screen != nullptr && screen->isVisible());
+    bool timed_out = false;
+    QTimer::singleShot(100, &b.form, [&b] { b.form.close(); });
+    QTimer::singleShot(5000, qApp, [&timed_out] {
+      timed_out = true;
+      qApp->exit(1);
+    });
+    QCOMPARE(qApp->exec(), 0);
+    QVERIFY(!timed_out);
   }
 
   void openedOnlyWithTheSnapshotCall() {

@@ -53,7 +53,6 @@ class ScriptedDriver final : public GpibDriver {
   GpibStatus ThreadStatus() override { return status_; }
   int RegisterThread() override { return 0; }
   int UnregisterThread() override { return 0; }
-  std::string Name() const override { return "scripted"; }
 
   // Every call as one line: "ibdev 0 8 0 13 1 0", "ibwrt TS", "ibrd",
   // "ibonl 16 0".

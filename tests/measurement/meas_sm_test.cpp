@@ -226,8 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Pass", "Pass"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The write is held off (EABO); the reply to an earlier judgement waits.
 Step PfjWriteFails(std::string reply) {
-  return Step{"PFJ?", std::move(reply), ReadOutcome::kBytes, true};
+  return testing::Failing(Q("PFJ?", std::move(reply)), kEabo);
 }
 
 // A judgement that cannot be read, or a pass made on a faulty reference or

@@ -22,7 +22,7 @@ constexpr const char* kUnknownRegisterError =
 
 std::string IberrName(int iberr) {
   static constexpr std::array<const char*, 21> kNames{
-      "EDVR", "ECIC", "ENOL", "EADR", "EARG", "ESAC", "EABO", "ENEB", "EDMA", "",     "EOIP",
+      "EDVR", "ECIC", "ENOL", "EADR", "EARG", "ESAC", "EABO", "ENEB", "EDMA", "",    "EOIP",
       "ECAP", "EFSO", "",     "EBUS", "ESTB", "ESRQ", "",     "",     "",     "ETAB"};
   if (iberr >= 0 && iberr < static_cast<int>(kNames.size()) && *kNames[iberr] != '\0') {
     return kNames[static_cast<std::size_t>(iberr)];
@@ -186,8 +186,8 @@ void GpibDevice::Trace(std::string_view call, std::string_view args, bool with_s
   char stamp[32];
   const auto [end, ec] =
       std::to_chars(stamp, stamp + sizeof stamp, seconds, std::chars_format::fixed, 6);
-  const std::string_view stamp_text(stamp, ec == std::errc() ? static_cast<std::size_t>(end - stamp)
-                                                             : 0);
+  const std::string_view stamp_text(stamp,
+                                    ec == std::errc() ? static_cast<std::size_t>(end - stamp) : 0);
   char status[48];
   std::snprintf(status, sizeof status, "0x%04X\t%d\t%ld", static_cast<unsigned>(status_.ibsta),
                 status_.iberr, status_.ibcnt);

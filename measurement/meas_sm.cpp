@@ -41,9 +41,9 @@ PassOutcome Decide(const RunFacts& run, const std::optional<FailedCall>& dead,
   PassOutcome out;
   out.verdict = Verdict::Error;
   if (dead) {
-    out.reason = dead->iberr == kEnol ? "the bus reported no listener at address " +
-                                            std::to_string(kPrimaryAddress)
-                                      : "no GPIB driver or board (" + IberrName(dead->iberr) + ')';
+    out.reason = dead->iberr == kEnol
+                     ? "the bus reported no listener at address " + std::to_string(kPrimaryAddress)
+                     : "no GPIB driver or board (" + IberrName(dead->iberr) + ')';
   } else if (run.setup_failure) {
     out.reason = "a bus call failed in the setup: " + run.setup_failure->Describe();
   } else if (run.reference_failure) {

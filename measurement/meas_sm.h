@@ -18,8 +18,8 @@ namespace maskcheck {
 // ENOL, EDVR or ENEB, no further call is made for the passes and each
 // remaining pass is an "Error" at once; the closing commands and both
 // offline calls are still sent. Events are pumped once after each pass line.
-void MeasSM(const MaskSettings& settings, GpibDevice& device, ResultLog& log,
-            const RunHooks& hooks, std::optional<CallMark> run_start = std::nullopt);
+void MeasSM(const MaskSettings& settings, GpibDevice& device, ResultLog& log, const RunHooks& hooks,
+            std::optional<CallMark> run_start = std::nullopt);
 
 // The whole run that Start makes: SetupSM, then MeasSM judging the setup's
 // calls with the run's.

@@ -17,7 +17,7 @@ struct ProgramOptions {
   // A path, or a name for the dynamic loader; a bare name that is a file in
   // the working folder becomes "./NAME".
   QString driver_library;
-  QString trace_file;      // empty: no bus trace
+  QString trace_file;  // empty: no bus trace
 };
 
 // Adds --help, --version, --simulate, --driver PATH and --trace FILE.

@@ -12,9 +12,9 @@
 namespace maskcheck {
 namespace {
 
+using testing::Failing;
 using testing::FakeClock;
 using testing::Q;
-using testing::Failing;
 using testing::QErr;
 using testing::QNoBytes;
 using testing::QNoEnd;
@@ -105,13 +105,18 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"NoBytes", {QNoBytes("*STB?"), Q("*STB?", "128\n")}, 0, 2},
         WaitCase{"BlankInside", {Q("*STB?", "1 28\n"), Q("*STB?", "128\n")}, 0, 2},
         WaitCase{"TwoNumbers", {Q("*STB?", "128,0\n"), Q("*STB?", "128\n")}, 0, 2},
-        WaitCase{"NulInside", {Q("*STB?", std::string("32\0" "8\n", 5)), Q("*STB?", "128\n")}, 0, 2},
+        WaitCase{"NulInside",
+                 {Q("*STB?", std::string("32\0"
+                                         "8\n",
+                                         5)),
+                  Q("*STB?", "128\n")},
+                 0,
+                 2},
         WaitCase{"Letters", {Q("*STB?", "128X\n"), Q("*STB?", "128\n")}, 0, 2},
         WaitCase{"Hexadecimal", {Q("*STB?", "&H80\n"), Q("*STB?", "128\n")}, 0, 2},
         // Ten bytes without END: the reply goes on past the buffer.
         WaitCase{"FillsTheBuffer", {Q("*STB?", "128       4\n"), Q("*STB?", "128\n")}, 0, 2},
-        WaitCase{"WriteFails",
-                 {Failing(Q("*STB?", "128\n"), kEabo), Q("*STB?", "128\n")}, 0, 2}),
+        WaitCase{"WriteFails", {Failing(Q("*STB?", "128\n"), kEabo), Q("*STB?", "128\n")}, 0, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // "*ESR?" replies after bit 5: only a usable reply without bit 3 or 4 is a

@@ -57,7 +57,7 @@ int ScriptedDriver::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos
 int ScriptedDriver::Ibwrt(int ud, const void* data, long count) {
   const std::string text(static_cast<const char*>(data), static_cast<std::size_t>(count));
   calls_.push_back("ibwrt " + text);
-  EXPECT_EQ(ud, kDescriptor) << "write to the wrong descriptor: " << text;
+  EXPECT_EQ(ud, open_iberr_ >= 0 ? -1 : kDescriptor) << "write to the wrong descriptor: " << text;
   pending_ = nullptr;
   if (!strict_) {
     status_ = GpibStatus{kIbstaCmpl, 0, static_cast<long>(count)};
@@ -79,6 +79,7 @@ int ScriptedDriver::Ibwrt(int ud, const void* data, long count) {
   pending_ = &step;
   status_ = step.write_fails ? GpibStatus{kIbstaErr | kIbstaCmpl, step.write_iberr, 0}
                              : GpibStatus{kIbstaCmpl, 0, static_cast<long>(count)};
+  if (open_iberr_ >= 0) status_ = GpibStatus{kIbstaErr | kIbstaCmpl, open_iberr_, 0};
   return status_.ibsta;
 }
 
@@ -100,8 +101,8 @@ int ScriptedDriver::Ibrd(int ud, void* data, long count) {
   const long n = std::min<long>(count, static_cast<long>(step->reply.size()));
   std::memcpy(data, step->reply.data(), static_cast<std::size_t>(n));
   const bool err = step->outcome == ReadOutcome::kErrBytes;
-  const bool end = step->outcome != ReadOutcome::kNoEnd &&
-                   static_cast<std::size_t>(n) == step->reply.size();
+  const bool end =
+      step->outcome != ReadOutcome::kNoEnd && static_cast<std::size_t>(n) == step->reply.size();
   status_ = GpibStatus{(err ? kIbstaErr : 0) | kIbstaCmpl | (end ? kIbstaEnd : 0),
                        err ? step->read_iberr : 0, n};
   return status_.ibsta;

@@ -61,7 +61,8 @@ class ScriptedDriver final : public GpibDriver {
   int Ibonl(int ud, int v) override;
   GpibStatus ThreadStatus() override { return status_; }
   int RegisterThread() override { return 0; }
-  // Makes ibdev fail with ERR and `iberr`, returning -1.
+  // Makes ibdev fail with ERR and `iberr`, returning -1; every write to -1
+  // then fails the same way (the script still names them).
   void FailOpen(int iberr) { open_iberr_ = iberr; }
   int UnregisterThread() override { return 0; }
 

@@ -278,6 +278,31 @@ TEST(MeasSM, TraceAndSweepCountAreReadAfreshEachPass) {
   EXPECT_EQ(r.log, Lines({"Pass", "Pass", "Pass"}));
 }
 
+// Events are pumped once after every pass line, in every trace mode: a
+// Write run takes up an edit to Max Hold from the next pass, and a stop
+// asked for then ends the run after that pass.
+TEST(MeasSM, EventsArePumpedAfterEachPassLine) {
+  MaskSettings s;
+  s.MeasTimes = "5";
+  FakeClock clock;
+  int pumps = 0;
+  bool stop = false;
+  auto pump = [&] {
+    ++pumps;
+    if (pumps == 1) {
+      s.TRC = "Max Hold";
+      s.AVT = "2";
+    } else {
+      stop = true;
+    }
+  };
+  const RunResult r = RunMeas(s, PeakRef() + WritePass() + MaxHoldPass(2) + kClose, clock, pump,
+                              [&stop] { return stop; });
+  EXPECT_TRUE(r.finished);
+  EXPECT_EQ(pumps, 2);
+  EXPECT_EQ(r.log, Lines({"Pass", "Pass"}));
+}
+
 TEST(MeasSM, StopRequestEndsAfterTheCurrentPassAndStillCloses) {
   MaskSettings s;
   s.TRC = "Average";

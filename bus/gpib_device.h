@@ -84,7 +84,7 @@ class GpibDevice {
 
   // With a mark: once a call since `mark` has reported ENOL, EDVR or ENEB,
   // Write and Read make no driver call and no trace line; they end at once
-  // with that call's status. Without one (the default), every call is made.
+  // with ERR, that call's iberr and no bytes. Without one (the default), every call is made.
   // Open and Offline are always made.
   void SkipIoOnDeadBus(std::optional<CallMark> since) { skip_since_ = since; }
 

@@ -29,7 +29,6 @@ class Form1 final : public QWidget {
 
   // Always equal to what the window shows.
   const MaskSettings& Settings() const { return settings_; }
-  const Form1Controls& Controls() const { return ui_; }
   bool RunInProgress() const { return running_; }
   // Told as each run starts, once each pass's line is logged and once each
   // run has ended (before a close asked for during the run); any may be empty.
@@ -55,6 +54,7 @@ class Form1 final : public QWidget {
   void Text2_Change();
   void TxtCF_KeyPress(int key_ascii);
   void Command1_Click();
+  void ReportTraceFailure();
 
   // Std11a while Check1 is checked.
   WlanStandard ShownStandard() const;
@@ -67,6 +67,7 @@ class Form1 final : public QWidget {
   TextBoxLog log_;
   bool running_ = false;
   bool close_requested_ = false;
+  bool trace_failure_reported_ = false;
   RunObservers observers_;
 };
 

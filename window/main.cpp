@@ -104,6 +104,15 @@ int main(int argc, char** argv) {
   }
 
   std::ofstream trace;
+  // Opening the trace truncates its file: never the library just loaded.
+  if (!options->trace_file.isEmpty() &&
+      maskcheck::NamesTheSameFile(options->trace_file,
+                                  QFile::decodeName(driver->LoadedFile().c_str()))) {
+    ShowCritical(QStringLiteral("The bus trace file \"%1\" is the GPIB driver library in use; "
+                                "choose another file for the trace.")
+                     .arg(options->trace_file));
+    return 1;
+  }
   if (!options->trace_file.isEmpty()) {
     trace.open(QFile::encodeName(options->trace_file).toStdString(),
                std::ios::out | std::ios::trunc);

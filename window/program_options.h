@@ -14,7 +14,9 @@ namespace maskcheck {
 inline constexpr const char* kSimulatedDriverFile = "libgpib-sim.so";
 
 struct ProgramOptions {
-  QString driver_library;   // a path, or a name for the dynamic loader
+  // A path, or a name for the dynamic loader; a bare name that is a file in
+  // the working folder becomes "./NAME".
+  QString driver_library;
   QString trace_file;       // empty: no bus trace
   bool no_screen = false;   // keep the simulated analyzer's screen window closed
   QString screenshot_file;  // empty: no picture of the screen after a run
@@ -29,5 +31,9 @@ void AddProgramOptions(QCommandLineParser& parser);
 // contradict each other.
 std::optional<ProgramOptions> ReadProgramOptions(const QCommandLineParser& parser,
                                                  const QString& application_dir, QString& error);
+
+// True when both name one existing file (same device and inode); a path
+// that does not exist names no file.
+bool NamesTheSameFile(const QString& a, const QString& b);
 
 }  // namespace maskcheck

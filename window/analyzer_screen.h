@@ -13,19 +13,13 @@
 
 #include <memory>
 
+#include "screen_picture.h"
 #include "sim/gpibsim_screen.h"
 
 class QMouseEvent;
 class QPaintEvent;
 
 namespace maskcheck {
-
-class DriverLibrary;
-
-using ScreenSnapshotFn = int (*)(gpibsim_screen*);
-
-// The driver's snapshot call, or null when it has none (a real driver).
-ScreenSnapshotFn FindScreenSnapshot(const DriverLibrary& driver);
 
 inline constexpr int kScreenFrameMs = 40;  // 25 frames per second at most
 
@@ -46,12 +40,8 @@ class AnalyzerScreen final : public QWidget {
   // click, marked "VIEW".
   void RunEnded();
   bool Held() const { return held_; }
-  // The screen as the last judgement of the run left it (the analyzer's
-  // state now when no pass was judged since the run started), `size`
-  // pixels. The analyzer switches its line off when a run ends, so the
-  // judged state is what a report wants to see.
-  QImage RunImage(const QSize& size);
-  bool SaveRunImage(const QString& file);
+  // The run's picture (see ScreenPicture) at the window's size.
+  bool SaveRunImage(const QString& file) const { return picture_.Save(file, size()); }
 
   const gpibsim_screen& Shown() const { return *shown_; }
   int FramesShown() const { return frames_; }
@@ -61,13 +51,10 @@ class AnalyzerScreen final : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
-  bool Take(gpibsim_screen& into) const;
   void Refresh();
 
-  ScreenSnapshotFn snapshot_;
+  ScreenPicture picture_;
   std::unique_ptr<gpibsim_screen> shown_;
-  std::unique_ptr<gpibsim_screen> judged_;
-  bool have_judged_ = false;
   bool held_ = false;
   QTimer timer_;
   QElapsedTimer since_frame_;

@@ -1,0 +1,85 @@
+// The run's picture without any window, under a bare QGuiApplication on the
+// offscreen platform, as a run without windows takes it: the last judged
+// pass of a failing run, the screen now when no pass was judged, and no
+// screen call at all.
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTest>
+
+#include "e2e_harness.h"
+#include "screen_drawing.h"
+#include "screen_picture.h"
+
+using gpibsim::e2e::MeasureRun;
+using gpibsim::e2e::SimDriver;
+using gpibsim::e2e::SimEnv;
+using maskcheck::ScreenPicture;
+
+namespace {
+
+int Count(const QImage& image, QRgb colour, const QRect& area) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) n += image.pixel(x, y) == colour;
+  }
+  return n;
+}
+
+}  // namespace
+
+class ScreenPictureTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void lastJudgementOfAFailingRun() {
+    ScreenPicture picture(maskcheck::FindScreenSnapshot(SimDriver()));
+    picture.RunStarted();
+    const auto r = MeasureRun(maskcheck::MaskSettings{}, SimEnv{"failing", "", ""},
+                              [&picture](const maskcheck::PassOutcome&) { picture.PassEnded(); });
+    QVERIFY(r.registered);
+    QVERIFY(picture.HasJudged());
+    QCOMPARE(picture.Judged().judgement, GPIBSIM_JUDGE_FAIL);
+
+    const QString file = QDir(QStringLiteral(SCREENSHOT_DIR))
+                             .filePath(QStringLiteral("screen_picture_headless.png"));
+    QFile::remove(file);
+    QVERIFY(picture.Save(file));
+    QImage image;
+    QVERIFY(image.load(file));
+    QCOMPARE(image.size(), maskcheck::kScreenSize);
+    const QRect g = maskcheck::GraticuleRect(image.rect());
+    QVERIFY(Count(image, maskcheck::kScreenLine, g) > g.width() / 2);
+    QVERIFY(Count(image, maskcheck::kScreenTraceOver, g) > 100);
+    QVERIFY(Count(image, maskcheck::kScreenTraceOver,
+                  QRect(g.right() - 120, g.top() + 1, 119, 50)) > 200);  // FAIL
+
+    // A new run without a judged pass pictures the analyzer as it is: the
+    // last run switched its line off.
+    picture.RunStarted();
+    QVERIFY(!picture.HasJudged());
+    const QImage now = picture.RunImage(QSize(400, 300));
+    QCOMPARE(now.size(), QSize(400, 300));
+    QCOMPARE(Count(now, maskcheck::kScreenLine, now.rect()), 0);
+    QVERIFY(Count(now, maskcheck::kScreenTrace, now.rect()) > 200);
+  }
+
+  void withoutTheScreenCall() {
+    ScreenPicture picture(nullptr);
+    gpibsim_screen screen{};
+    QVERIFY(!picture.Take(screen));
+    picture.PassEnded();
+    QVERIFY(!picture.HasJudged());
+    const QImage image = picture.RunImage();
+    QCOMPARE(image.pixel(5, 5), maskcheck::kScreenBackground);
+  }
+};
+
+// A GUI application but no widgets.
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  ScreenPictureTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+#include "screen_picture_test.moc"

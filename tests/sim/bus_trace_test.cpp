@@ -81,6 +81,8 @@ TEST(BusTrace, PeakWriteRunShowsTheFullCommandStream) {
   for (const auto& l : lines) {
     if (l.call == "ibrd") {
       EXPECT_EQ(l.ibsta, "0x2100") << "END on the reply's last byte";
+    } else if (l.call == "ibwrt") {
+      EXPECT_EQ(l.ibsta, "0x2100") << "END: the last byte went with EOI";
     } else {
       EXPECT_EQ(l.ibsta, "0x0100") << l.call << " " << l.args;
     }

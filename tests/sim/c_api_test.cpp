@@ -70,7 +70,7 @@ TEST_F(CApi, ExportsOnlyTheDriverCalls) {
 TEST_F(CApi, StatusIsPerThreadAndCopiedToTheGlobals) {
   const int ud = api_.ibdev(0, 8, 0, 13, 1, 0);
   ASSERT_EQ(ud, 16);
-  EXPECT_EQ(api_.ibwrt(ud, "*ESE?", 5), 0x0100);
+  EXPECT_EQ(api_.ibwrt(ud, "*ESE?", 5), 0x2100) << "END: the last byte went with EOI";
   EXPECT_EQ(api_.thread_ibcnt(), 5);
   char reply[16] = {};
   EXPECT_EQ(api_.ibrd(ud, reply, sizeof reply), 0x2100);

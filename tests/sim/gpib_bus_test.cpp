@@ -60,10 +60,11 @@ TEST_F(BusTest, AFreedDescriptorIsGone) {
   const int ud = Open();
   Bus().Ibonl(ud, 0, st_);
   Write(ud, "IP");
-  EXPECT_EQ(st_.ibsta & kErr, kErr);
-  EXPECT_EQ(st_.iberr, kEdvr);
+  EXPECT_EQ(st_.ibsta, kErr) << "ERR alone, as for a descriptor never opened";
+  EXPECT_EQ(st_.iberr, kEarg);
   Bus().Ibonl(ud, 0, st_);
-  EXPECT_EQ(st_.ibsta & kErr, kErr);
+  EXPECT_EQ(st_.ibsta, kErr);
+  EXPECT_EQ(st_.iberr, kEarg);
 }
 
 struct OpenArgs {
@@ -102,7 +103,7 @@ TEST_F(BusTest, EnvironmentIsReadAgainAtEachOpen) {
   UnsetEnv("GPIBSIM_FAULTS");
   Open();
   Write(ud, "IP");
-  EXPECT_EQ(st_.ibsta, kCmpl) << "the new setting applies to every descriptor";
+  EXPECT_EQ(st_.ibsta, kCmpl | kEnd) << "the new setting applies to every descriptor";
 }
 
 struct TimeoutCase {
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, ReadTimeout,
 TEST_F(BusTest, MuteAnalyzerTakesWritesAndTimesOutReads) {
   SetEnv("GPIBSIM_FAULTS", "mute");
   const int ud = Open();
-  EXPECT_EQ(Write(ud, "*STB?"), kCmpl);
+  EXPECT_EQ(Write(ud, "*STB?"), kCmpl | kEnd);
   EXPECT_EQ(st_.ibcnt, 5);
   EXPECT_EQ(Read(ud, 10), "");
   EXPECT_EQ(st_.ibsta, kErr | kTimo | kCmpl);
@@ -170,7 +171,7 @@ TEST_F(BusTest, ASweepHoldsTheBusUntilItEnds) {
   Write(ud, "TS");
   EXPECT_EQ(clock_.Now(), start) << "TS itself returns at once";
   Write(ud, "PS");
-  EXPECT_EQ(st_.ibsta, kCmpl);
+  EXPECT_EQ(st_.ibsta, kCmpl | kEnd);
   EXPECT_NEAR(clock_.Now() - start, 2.0 / 4, 1e-9);
   EXPECT_EQ(Bus().Instrument().SweepsDone(), 1u);
 }
@@ -188,7 +189,7 @@ TEST_F(BusTest, ASweepLongerThanTheTimeoutFailsTheNextCall) {
   Write(ud, "ML?");  // from 10 s on: 20 s still to go
   EXPECT_EQ(st_.ibsta & kErr, kErr);
   Write(ud, "ML?");  // from 20 s on: the sweep ends within the time-out
-  EXPECT_EQ(st_.ibsta, kCmpl);
+  EXPECT_EQ(st_.ibsta, kCmpl | kEnd);
   EXPECT_FALSE(Read(ud, 50).empty());
 }
 

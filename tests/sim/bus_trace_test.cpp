@@ -47,7 +47,7 @@ std::vector<std::string> Setup11a() {
 }
 
 TEST(BusTrace, PeakWriteRunShowsTheFullCommandStream) {
-  const RunResult r = MeasureRun(MaskSettings{}, SimEnv{});
+  const RunResult r = MeasureRunDlopen(MaskSettings{}, SimEnv{});
   ASSERT_EQ(r.verdicts, std::vector<std::string>{"Pass"}) << r.log;
   std::vector<TraceLine> lines = ParseTrace(r.trace);
   // Registration first (no status columns of its own matter here).
@@ -141,6 +141,25 @@ TEST(BusTrace, AbsentAnalyzerFailsWritesWithEnolAndReadsWithTimeouts) {
   }
   EXPECT_EQ(writes, 25 + 13) << "no LIMAS commands without a marker level";
   EXPECT_EQ(reads, 2);
+}
+
+// The in-process driver stands for the library: the same run gives the same
+// calls, texts and status words through both.
+TEST(BusTrace, InProcessRunMatchesTheLibraryRun) {
+  MaskSettings s;
+  s.TRC = "Max Hold";
+  const SimEnv env{"failing", "", "77"};
+  const auto in_process = ParseTrace(MeasureRun(s, env).trace);
+  const auto library = ParseTrace(MeasureRunDlopen(s, env).trace);
+  ASSERT_GT(library.size(), 40u);
+  ASSERT_EQ(in_process.size(), library.size());
+  for (std::size_t i = 0; i < library.size(); ++i) {
+    const auto& a = in_process[i];
+    const auto& b = library[i];
+    EXPECT_EQ(a.call + " " + a.args + " " + a.ibsta + " " + a.iberr + " " + a.ibcnt,
+              b.call + " " + b.args + " " + b.ibsta + " " + b.iberr + " " + b.ibcnt)
+        << "line " << i;
+  }
 }
 
 }  // namespace

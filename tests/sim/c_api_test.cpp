@@ -54,6 +54,8 @@ class CApi : public ::testing::Test {
     Find(handle_, "iberr", api_.iberr);
     Find(handle_, "ibcnt", api_.ibcnt);
     Find(handle_, "ibcntl", api_.ibcntl);
+    // Runs of other tests through the library leave this thread registered.
+    if (api_.unregister_thread) api_.unregister_thread();
   }
   void TearDown() override {
     if (handle_) dlclose(handle_);

@@ -215,9 +215,13 @@ TEST_P(NewCall, GivesItsStatus) {
   const int sta = c.call(Bus(), ud, st_, &out);
   EXPECT_EQ(sta, c.ibsta) << c.name;
   EXPECT_EQ(st_.ibsta, c.ibsta) << c.name;
-  if ((c.ibsta & kErr) != 0) EXPECT_EQ(st_.iberr, c.iberr) << c.name;
+  if ((c.ibsta & kErr) != 0) {
+    EXPECT_EQ(st_.iberr, c.iberr) << c.name;
+  }
   EXPECT_EQ(st_.ibcnt, c.ibcnt) << c.name;
-  if (c.out) EXPECT_EQ(out, *c.out) << c.name;
+  if (c.out) {
+    EXPECT_EQ(out, *c.out) << c.name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NewCall, ::testing::ValuesIn(kCalls),

@@ -44,11 +44,6 @@ double SimBus::ModelNow() {
   return model_base_ + (clock_.Now() - real_base_) * options_.speed;
 }
 
-void SimBus::Advance() {
-  analyzer_.AdvanceTo(ModelNow());
-  changed_.notify_all();
-}
-
 void SimBus::WaitModel(Lock& lock, double seconds) {
   const double deadline = ModelNow() + seconds;
   for (double left = seconds; left > kTimeEpsilon; left = deadline - ModelNow())

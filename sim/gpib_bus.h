@@ -105,8 +105,6 @@ class SimBus {
   bool WaitReady(Lock& lock, double timeout_s);
   // Waits `seconds` of simulated time with the lock let go.
   void WaitModel(Lock& lock, double seconds);
-  // Works out the sweeps up to now and wakes the waiting calls.
-  void Advance();
   // Takes `bytes` into the analyzer's input; a byte sent with EOI ends a
   // message, which the analyzer then carries out. True when the last byte
   // went with EOI.

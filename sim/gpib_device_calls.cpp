@@ -68,7 +68,8 @@ int SimBus::Ibwait(int ud, int mask, CallStatus& status) {
     if (now >= deadline - 1e-12) return Ok(status, bits | ((mask & kTimo) != 0 ? kTimo : 0));
     // Nothing changes before the next sweep ends unless another thread
     // calls (which wakes this wait).
-    const double until = std::min(deadline, analyzer_.NextSweepEnd());
+    double until = std::min(deadline, analyzer_.NextSweepEnd());
+    if (until <= now) until = deadline;
     clock_.Wait(lock, changed_, (until - now) / options_.speed);
   }
 }

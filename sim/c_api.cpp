@@ -189,6 +189,9 @@ GPIBSIM_EXPORT int ibgts(int ud, int) {
 GPIBSIM_EXPORT int ibrsv(int ud, int) {
   return Run([&](CallStatus& s) { return Bus().BoardOnly(ud, s); });
 }
+GPIBSIM_EXPORT int ibrsv2(int ud, int, int) {
+  return Run([&](CallStatus& s) { return Bus().BoardOnly(ud, s); });
+}
 GPIBSIM_EXPORT int ibrsc(int ud, int) {
   return Run([&](CallStatus& s) { return Bus().BoardOnly(ud, s); });
 }

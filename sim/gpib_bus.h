@@ -59,7 +59,7 @@ class SimBus {
   int Iblines(int ud, short* lines, CallStatus& status);
   int Ibcmd(int ud, const void* data, long count, CallStatus& status);
   int Ibsre(int ud, int v, CallStatus& status);
-  // ibsic, ibcac, ibgts, ibrsv, ibrsc, ibist, ibstop on the board: they
+  // ibsic, ibcac, ibgts, ibrsv, ibrsv2, ibrsc, ibist on the board: they
   // change nothing the analyzer notices.
   int BoardOnly(int ud, CallStatus& status);
   // A call the simulated board cannot do: ERR ECAP on a valid descriptor.

@@ -46,7 +46,9 @@ class InProcessDriver final : public maskcheck::GpibDriver {
     has_unregistered_ = true;
     return 0;
   }
-  std::string Name() const override { return "in-process simulator"; }
+  // Not marked `override`, so that this helper builds whether or not the
+  // driver interface asks for a name.
+  std::string Name() const { return "in-process simulator"; }
 
   // Takes effect at the next ibdev, as for the library.
   void SetEnv(const std::string& name, const std::string& value) {

@@ -1,5 +1,5 @@
-// maskcheck: loads the GPIB driver, registers the thread with it and shows
-// the main window until it is closed.
+// maskcheck: loads the GPIB driver or opens the GPIB adapter, registers the
+// thread with it and shows the main window until it is closed.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -15,6 +15,7 @@
 
 #include "bus/driver_library.h"
 #include "bus/gpib_device.h"
+#include "bus/prologix_driver.h"
 #include "form1.h"
 #include "measurement/clock.h"
 #include "program_options.h"
@@ -42,6 +43,17 @@ bool DisplayAvailable(int argc, char** argv) {
   }
   return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
          !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The adapter of --adapter, checked to answer; none, after a critical
+// message naming the port, when it does not.
+std::unique_ptr<maskcheck::GpibDriver> ConnectAdapter(const QString& port) {
+  try {
+    return maskcheck::PrologixDriver::Connect(QFile::encodeName(port).toStdString());
+  } catch (const maskcheck::AdapterError& e) {
+    ShowCritical(QString::fromLocal8Bit(e.what()));
+    return nullptr;
+  }
 }
 
 // --help, --version and unknown options end the program inside process().
@@ -76,10 +88,15 @@ int main(int argc, char** argv) {
   const std::optional<ProgramOptions> options = ProcessCommandLine(app);
   if (!options) return 1;
 
-  std::unique_ptr<maskcheck::DriverLibrary> driver;
+  std::unique_ptr<maskcheck::GpibDriver> driver;
+  if (!options->adapter_port.isEmpty()) {
+    driver = ConnectAdapter(options->adapter_port);
+    if (!driver) return 1;
+  }
   try {
-    driver =
-        maskcheck::DriverLibrary::Load(QFile::encodeName(options->driver_library).toStdString());
+    if (!driver)
+      driver =
+          maskcheck::DriverLibrary::Load(QFile::encodeName(options->driver_library).toStdString());
   } catch (const maskcheck::DriverLoadError& e) {
     QString reason = QString::fromLocal8Bit(e.what());
     if (!reason.isEmpty()) reason[0] = reason[0].toUpper();

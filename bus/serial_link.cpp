@@ -28,7 +28,9 @@ std::unique_ptr<FdLink> OpenSerialLink(const std::string& path, std::string& err
   tio.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CSIZE | CRTSCTS | HUPCL);
   tio.c_cflag |= CS8 | CLOCAL | CREAD;
   tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-  tio.c_cc[VMIN] = 0;
+  // With VMIN 0 an empty non-blocking read would return 0, as at a
+  // hang-up; with 1 it says EAGAIN and 0 means the line is gone.
+  tio.c_cc[VMIN] = 1;
   tio.c_cc[VTIME] = 0;
   cfsetispeed(&tio, B115200);
   cfsetospeed(&tio, B115200);

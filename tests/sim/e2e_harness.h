@@ -92,13 +92,20 @@ inline std::vector<std::string> VerdictsOf(const std::string& log) {
   return out;
 }
 
-inline RunResult MeasureRun(const maskcheck::MaskSettings& settings, const SimEnv& env) {
+// The GPIBSIM_* variables of a run, in this process's environment.
+inline void ApplySimEnv(const SimEnv& env) {
   SetEnv("GPIBSIM_SPEED", std::to_string(kSpeed));
   SetEnv("GPIBSIM_DUT", env.dut);
   SetEnv("GPIBSIM_FAULTS", env.faults);
   SetEnv("GPIBSIM_SEED", env.seed);
+}
+
+// One run through `driver` (by default libgpib-sim.so).
+inline RunResult MeasureRun(const maskcheck::MaskSettings& settings, const SimEnv& env,
+                            maskcheck::GpibDriver& driver = SimDriver()) {
+  ApplySimEnv(env);
   std::ostringstream trace;
-  maskcheck::GpibDevice device(SimDriver(), &trace);
+  maskcheck::GpibDevice device(driver, &trace);
   RunResult r;
   r.registered = device.RegisterThread([&r](const std::string& text) { r.message = text; });
   if (r.registered) {

@@ -71,6 +71,10 @@ struct RunCase {
   const char* verdict;
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 using Param = std::tuple<Transport, RunCase>;
 
 class WholeRun : public ::testing::TestWithParam<Param> {};

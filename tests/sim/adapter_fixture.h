@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -25,6 +26,9 @@ enum class Transport { kPty, kTcp };
 
 inline const char* TransportName(Transport t) {
   return t == Transport::kPty ? "pty" : "tcp";
+}
+inline void PrintTo(Transport t, std::ostream* os) {
+  *os << TransportName(t);
 }
 
 class InProcessAdapter {

@@ -22,6 +22,9 @@ constexpr double kTimeoutSeconds[] = {1000.0, 10e-6, 30e-6, 100e-6, 300e-6, 1e-3
 // How long past its read time-out the adapter may take to answer a poll.
 constexpr double kAnswerMarginSeconds = 0.5;
 
+// The status of the calling thread's last call, as a driver keeps it.
+thread_local GpibStatus t_status;
+
 bool ValidSecondary(int sad) {
   return sad == 0 || (sad >= 0x60 && sad <= 0x7E);
 }
@@ -120,17 +123,22 @@ void PrologixDriver::DropStaleInput() {
   link_->DiscardInput();
 }
 
+GpibStatus PrologixDriver::ThreadStatus() {
+  return t_status;
+}
+
 int PrologixDriver::Done(int bits, long count) {
-  status_ = GpibStatus{kIbstaCmpl | bits, 0, count};
-  return status_.ibsta;
+  t_status = GpibStatus{kIbstaCmpl | bits, 0, count};
+  return t_status.ibsta;
 }
 
 int PrologixDriver::Fail(int iberr, int extra_bits, long count) {
-  status_ = GpibStatus{kIbstaErr | kIbstaCmpl | extra_bits, iberr, count};
-  return status_.ibsta;
+  t_status = GpibStatus{kIbstaErr | kIbstaCmpl | extra_bits, iberr, count};
+  return t_status.ibsta;
 }
 
 int PrologixDriver::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos) {
+  std::lock_guard<std::mutex> guard(lock_);
   (void)eos;  // the adapter appends nothing ("++eos 3"); replies end at their LF
   if (board != 0 || pad < 0 || pad > 30 || !ValidSecondary(sad) || tmo < 0 || tmo > 17) {
     Fail(kEarg);
@@ -165,6 +173,7 @@ int PrologixDriver::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos
 }
 
 int PrologixDriver::Ibwrt(int ud, const void* data, long count) {
+  std::lock_guard<std::mutex> guard(lock_);
   if (ud != kAdapterDescriptor || !device_open_) return Fail(ud == 0 ? kEnol : kEdvr);
   if (count < 0 || (data == nullptr && count > 0)) return Fail(kEarg);
   if (!listener_) return Fail(kEnol);
@@ -187,6 +196,7 @@ int PrologixDriver::Ibwrt(int ud, const void* data, long count) {
 }
 
 int PrologixDriver::Ibrd(int ud, void* data, long count) {
+  std::lock_guard<std::mutex> guard(lock_);
   if (ud != kAdapterDescriptor || !device_open_) return Fail(ud == 0 ? kEarg : kEdvr);
   if (count < 0 || (data == nullptr && count > 0)) return Fail(kEarg);
   if (count == 0) return Done(0, 0);
@@ -232,6 +242,7 @@ int PrologixDriver::Ibrd(int ud, void* data, long count) {
 }
 
 int PrologixDriver::Ibonl(int ud, int v) {
+  std::lock_guard<std::mutex> guard(lock_);
   if (ud == 0) {
     if (v == 0 && !device_open_) link_.reset();
     return Done(0, 0);

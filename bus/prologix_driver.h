@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,7 +52,7 @@ class PrologixDriver final : public GpibDriver {
   int Ibwrt(int ud, const void* data, long count) override;
   int Ibrd(int ud, void* data, long count) override;
   int Ibonl(int ud, int v) override;
-  GpibStatus ThreadStatus() override { return status_; }
+  GpibStatus ThreadStatus() override;
   // An adapter has no per-thread status to register.
   int RegisterThread() override { return 0; }
   int UnregisterThread() override { return 0; }
@@ -86,7 +87,8 @@ class PrologixDriver final : public GpibDriver {
   LinkClock::duration bus_timeout_{};
   std::string received_;   // bytes from the adapter not yet handed out
   bool in_reply_ = false;  // the last read stopped inside a reply
-  GpibStatus status_;
+  // One call on the adapter at a time, as a driver serialises its board.
+  std::mutex lock_;
 };
 
 }  // namespace maskcheck

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -222,8 +224,9 @@ TEST(AdapterPortErrors, ConnectNamesThePortAndTheReason) {
   const int fd = ListenLoopback(0, bound, error);
   ASSERT_GE(fd, 0) << error;
   close(fd);
-  char file[] = "/tmp/maskcheck-not-a-tty-XXXXXX";
-  const int file_fd = mkstemp(file);
+  std::string file =
+      (std::filesystem::temp_directory_path() / "maskcheck-not-a-tty-XXXXXX").string();
+  const int file_fd = mkstemp(file.data());
   ASSERT_GE(file_fd, 0);
   close(file_fd);
 
@@ -242,7 +245,7 @@ TEST(AdapterPortErrors, ConnectNamesThePortAndTheReason) {
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << port;
   }
-  unlink(file);
+  unlink(file.c_str());
 }
 
 TEST(AdapterPortErrors, AnOpenAfterTheAdapterWentAwayFailsWithEdvr) {

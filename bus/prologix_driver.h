@@ -56,7 +56,6 @@ class PrologixDriver final : public GpibDriver {
   // An adapter has no per-thread status to register.
   int RegisterThread() override { return 0; }
   int UnregisterThread() override { return 0; }
-  std::string Name() const override { return port_; }
 
  private:
   PrologixDriver(std::string port, AdapterTiming timing);

@@ -89,14 +89,18 @@ int main(int argc, char** argv) {
   if (!options) return 1;
 
   std::unique_ptr<maskcheck::GpibDriver> driver;
+  const maskcheck::DriverLibrary* library = nullptr;  // when the driver is a library
   if (!options->adapter_port.isEmpty()) {
     driver = ConnectAdapter(options->adapter_port);
     if (!driver) return 1;
   }
   try {
-    if (!driver)
-      driver =
+    if (!driver) {
+      auto loaded =
           maskcheck::DriverLibrary::Load(QFile::encodeName(options->driver_library).toStdString());
+      library = loaded.get();
+      driver = std::move(loaded);
+    }
   } catch (const maskcheck::DriverLoadError& e) {
     QString reason = QString::fromLocal8Bit(e.what());
     if (!reason.isEmpty()) reason[0] = reason[0].toUpper();
@@ -111,6 +115,23 @@ int main(int argc, char** argv) {
   }
 
   std::ofstream trace;
+  // Opening the trace truncates its file: never the library just loaded.
+  if (library != nullptr && !options->trace_file.isEmpty() &&
+      maskcheck::NamesTheSameFile(options->trace_file,
+                                  QFile::decodeName(library->LoadedFile().c_str()))) {
+    ShowCritical(QStringLiteral("The bus trace file \"%1\" is the GPIB driver library in use; "
+                                "choose another file for the trace.")
+                     .arg(options->trace_file));
+    return 1;
+  }
+  // Nor the adapter's serial port, which would get the trace as commands.
+  if (!options->adapter_port.isEmpty() && !options->trace_file.isEmpty() &&
+      maskcheck::NamesTheSameFile(options->trace_file, options->adapter_port)) {
+    ShowCritical(QStringLiteral("The bus trace file \"%1\" is the GPIB adapter's port; "
+                                "choose another file for the trace.")
+                     .arg(options->trace_file));
+    return 1;
+  }
   if (!options->trace_file.isEmpty()) {
     trace.open(QFile::encodeName(options->trace_file).toStdString(),
                std::ios::out | std::ios::trunc);

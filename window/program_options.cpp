@@ -4,6 +4,11 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
 
 #include "bus/driver_library.h"
 
@@ -72,6 +77,12 @@ std::optional<ProgramOptions> ReadProgramOptions(const QCommandLineParser& parse
       error = QStringLiteral("--driver needs the path of a driver library.");
       return std::nullopt;
     }
+    // The loader searches a bare name on the library path only; a file of
+    // that name here is meant.
+    if (!options.driver_library.contains(QLatin1Char('/')) &&
+        QFileInfo(options.driver_library).isFile()) {
+      options.driver_library.prepend(QStringLiteral("./"));
+    }
   } else {
     options.driver_library = QString::fromLatin1(kDefaultDriverLibrary);
   }
@@ -81,6 +92,13 @@ std::optional<ProgramOptions> ReadProgramOptions(const QCommandLineParser& parse
     return std::nullopt;
   }
   return options;
+}
+
+bool NamesTheSameFile(const QString& a, const QString& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(QFile::encodeName(a).toStdString(),
+                                     QFile::encodeName(b).toStdString(), ec) &&
+         !ec;
 }
 
 }  // namespace maskcheck

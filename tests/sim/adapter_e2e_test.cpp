@@ -96,7 +96,7 @@ TEST_P(WholeRun, GivesTheLibrarysTraceAndLog) {
   EXPECT_EQ(library.verdicts, std::vector<std::string>{c.verdict}) << library.log;
   EXPECT_EQ(adapter.log, library.log);
   EXPECT_EQ(Calls(adapter.trace), Calls(library.trace));
-  EXPECT_GT(Calls(adapter.trace).size(), 40u);
+  EXPECT_GT(Calls(adapter.trace).size(), 20u) << "open, set-up, offline at least";
 }
 
 INSTANTIATE_TEST_SUITE_P(

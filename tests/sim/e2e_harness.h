@@ -1,7 +1,7 @@
 // End-to-end harness: one measurement run of the program's core (SetupSM
-// then MeasSM) on a GpibDevice over libgpib-sim.so loaded with dlopen, with
-// the GPIBSIM_* variables of the run set in the environment, the program's
-// clock sped up like the simulation, the log collected and the bus traced.
+// then MeasSM, as SetupAndMeasure runs them) on a GpibDevice over libgpib-sim.so loaded with
+// dlopen, with the GPIBSIM_* variables of the run set in the environment, the program's clock sped
+// up like the simulation, the log collected and the bus traced.
 #pragma once
 
 #include <chrono>
@@ -112,8 +112,7 @@ inline RunResult MeasureRun(const maskcheck::MaskSettings& settings, const SimEn
     FastClock clock;
     TextLog log;
     const maskcheck::RunHooks hooks{clock, [] {}, [] { return false; }};
-    maskcheck::SetupSM(settings, device);
-    maskcheck::MeasSM(settings, device, log, hooks);
+    maskcheck::SetupAndMeasure(settings, device, log, hooks);
     r.log = log.Text();
   }
   r.verdicts = VerdictsOf(r.log);

@@ -25,7 +25,6 @@ class Form1 final : public QWidget {
 
   // Always equal to what the window shows.
   const MaskSettings& Settings() const { return settings_; }
-  const Form1Controls& Controls() const { return ui_; }
   bool RunInProgress() const { return running_; }
 
  protected:
@@ -43,6 +42,7 @@ class Form1 final : public QWidget {
   void Text2_Change();
   void TxtCF_KeyPress(int key_ascii);
   void Command1_Click();
+  void ReportTraceFailure();
 
   // Std11a while Check1 is checked.
   WlanStandard ShownStandard() const;
@@ -55,6 +55,7 @@ class Form1 final : public QWidget {
   TextBoxLog log_;
   bool running_ = false;
   bool close_requested_ = false;
+  bool trace_failure_reported_ = false;
 };
 
 }  // namespace maskcheck

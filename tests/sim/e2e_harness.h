@@ -1,9 +1,10 @@
 // End-to-end harness: one measurement run of the program's core (SetupSM
-// then MeasSM) on a GpibDevice, with the log collected and the bus traced.
-// MeasureRun drives the simulator in process on its manual clock (no real
-// time passes); MeasureRunDlopen drives libgpib-sim.so loaded with dlopen,
-// with the GPIBSIM_* variables set in the environment and the program's
-// clock sped up like the simulation.
+// then MeasSM, as SetupAndMeasure runs them) on a GpibDevice, with the log
+// collected and the bus traced. MeasureRun drives the simulator in process
+// on its manual clock (no real time passes); MeasureRunDlopen drives
+// libgpib-sim.so loaded with dlopen (or another driver), with the GPIBSIM_*
+// variables set in the environment and the program's clock sped up like the
+// simulation.
 #pragma once
 
 #include <chrono>
@@ -98,6 +99,14 @@ inline std::vector<std::string> VerdictsOf(const std::string& log) {
   return out;
 }
 
+// The GPIBSIM_* variables of a run, in this process's environment.
+inline void ApplySimEnv(const SimEnv& env) {
+  SetEnv("GPIBSIM_SPEED", kSpeedText);
+  SetEnv("GPIBSIM_DUT", env.dut);
+  SetEnv("GPIBSIM_FAULTS", env.faults);
+  SetEnv("GPIBSIM_SEED", env.seed);
+}
+
 // The run itself, on any driver and clock.
 inline RunResult RunOn(maskcheck::GpibDriver& driver, maskcheck::Clock& clock,
                        const maskcheck::MaskSettings& settings) {
@@ -108,8 +117,7 @@ inline RunResult RunOn(maskcheck::GpibDriver& driver, maskcheck::Clock& clock,
   if (r.registered) {
     TextLog log;
     const maskcheck::RunHooks hooks{clock, [] {}, [] { return false; }};
-    maskcheck::SetupSM(settings, device);
-    maskcheck::MeasSM(settings, device, log, hooks);
+    maskcheck::SetupAndMeasure(settings, device, log, hooks);
     r.log = log.Text();
   }
   r.verdicts = VerdictsOf(r.log);
@@ -137,13 +145,12 @@ inline RunResult MeasureRun(const maskcheck::MaskSettings& settings, const SimEn
   return MeasureRunOn(driver, settings);
 }
 
-inline RunResult MeasureRunDlopen(const maskcheck::MaskSettings& settings, const SimEnv& env) {
-  SetEnv("GPIBSIM_SPEED", kSpeedText);
-  SetEnv("GPIBSIM_DUT", env.dut);
-  SetEnv("GPIBSIM_FAULTS", env.faults);
-  SetEnv("GPIBSIM_SEED", env.seed);
+// A run on real time sped up, through `driver` (by default libgpib-sim.so).
+inline RunResult MeasureRunDlopen(const maskcheck::MaskSettings& settings, const SimEnv& env,
+                                  maskcheck::GpibDriver& driver = SimDriver()) {
+  ApplySimEnv(env);
   FastClock clock;
-  return RunOn(SimDriver(), clock, settings);
+  return RunOn(driver, clock, settings);
 }
 
 // One line of the bus trace, split at its tabs.

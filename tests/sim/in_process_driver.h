@@ -46,10 +46,6 @@ class InProcessDriver final : public maskcheck::GpibDriver {
     has_unregistered_ = true;
     return 0;
   }
-  // Not marked `override`, so that this helper builds whether or not the
-  // driver interface asks for a name.
-  std::string Name() const { return "in-process simulator"; }
-
   // Takes effect at the next ibdev, as for the library.
   void SetEnv(const std::string& name, const std::string& value) {
     if (value.empty()) {

@@ -8,9 +8,7 @@
 extern "C" __attribute__((visibility("default"))) int gpibsim_screen_snapshot(
     gpibsim_screen* screen) {
   if (screen == nullptr || screen->version < 1) return -1;
-  gpibsim::WithProcessBus([screen](gpibsim::SimBus& bus) {
-    bus.Instrument().AdvanceTo(bus.ModelNow());
-    gpibsim::FillScreen(bus.Instrument(), *screen);
-  });
+  gpibsim::ProcessBus().Inspect(
+      [screen](const gpibsim::Analyzer& analyzer) { gpibsim::FillScreen(analyzer, *screen); });
   return 0;
 }

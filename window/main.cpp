@@ -1,6 +1,6 @@
-// maskcheck: loads the GPIB driver, registers the thread with it and shows
-// the main window until it is closed (with the simulated analyzer's screen
-// beside it when the driver has one).
+// maskcheck: loads the GPIB driver or opens the GPIB adapter, registers the
+// thread with it and shows the main window until it is closed (with the
+// simulated analyzer's screen beside it when the driver has one).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,6 +16,7 @@
 
 #include "bus/driver_library.h"
 #include "bus/gpib_device.h"
+#include "bus/prologix_driver.h"
 #include "form1.h"
 #include "measurement/clock.h"
 #include "program_options.h"
@@ -44,6 +45,17 @@ bool DisplayAvailable(int argc, char** argv) {
   }
   return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
          !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The adapter of --adapter, checked to answer; none, after a critical
+// message naming the port, when it does not.
+std::unique_ptr<maskcheck::GpibDriver> ConnectAdapter(const QString& port) {
+  try {
+    return maskcheck::PrologixDriver::Connect(QFile::encodeName(port).toStdString());
+  } catch (const maskcheck::AdapterError& e) {
+    ShowCritical(QString::fromLocal8Bit(e.what()));
+    return nullptr;
+  }
 }
 
 // --help, --version and unknown options end the program inside process().
@@ -78,10 +90,19 @@ int main(int argc, char** argv) {
   const std::optional<ProgramOptions> options = ProcessCommandLine(app);
   if (!options) return 1;
 
-  std::unique_ptr<maskcheck::DriverLibrary> driver;
+  std::unique_ptr<maskcheck::GpibDriver> driver;
+  const maskcheck::DriverLibrary* library = nullptr;  // when the driver is a library
+  if (!options->adapter_port.isEmpty()) {
+    driver = ConnectAdapter(options->adapter_port);
+    if (!driver) return 1;
+  }
   try {
-    driver =
-        maskcheck::DriverLibrary::Load(QFile::encodeName(options->driver_library).toStdString());
+    if (!driver) {
+      auto loaded =
+          maskcheck::DriverLibrary::Load(QFile::encodeName(options->driver_library).toStdString());
+      library = loaded.get();
+      driver = std::move(loaded);
+    }
   } catch (const maskcheck::DriverLoadError& e) {
     QString reason = QString::fromLocal8Bit(e.what());
     if (!reason.isEmpty()) reason[0] = reason[0].toUpper();
@@ -95,20 +116,30 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const maskcheck::ScreenSnapshotFn snapshot = maskcheck::FindScreenSnapshot(*driver);
+  // Only the simulated analyzer's library has a screen; an adapter has none.
+  const maskcheck::ScreenSnapshotFn snapshot =
+      library != nullptr ? maskcheck::FindScreenSnapshot(*library) : nullptr;
   if (snapshot == nullptr && !options->screenshot_file.isEmpty()) {
-    ShowCritical(QStringLiteral("The GPIB driver library \"%1\" has no analyzer screen to take "
-                                "a screenshot of (--screenshot needs --simulate).")
-                     .arg(options->driver_library));
+    ShowCritical(QStringLiteral("The GPIB driver \"%1\" has no analyzer screen to take a "
+                                "screenshot of (--screenshot needs --simulate).")
+                     .arg(library != nullptr ? options->driver_library : options->adapter_port));
     return 1;
   }
 
   std::ofstream trace;
   // Opening the trace truncates its file: never the library just loaded.
-  if (!options->trace_file.isEmpty() &&
+  if (library != nullptr && !options->trace_file.isEmpty() &&
       maskcheck::NamesTheSameFile(options->trace_file,
-                                  QFile::decodeName(driver->LoadedFile().c_str()))) {
+                                  QFile::decodeName(library->LoadedFile().c_str()))) {
     ShowCritical(QStringLiteral("The bus trace file \"%1\" is the GPIB driver library in use; "
+                                "choose another file for the trace.")
+                     .arg(options->trace_file));
+    return 1;
+  }
+  // Nor the adapter's serial port, which would get the trace as commands.
+  if (!options->adapter_port.isEmpty() && !options->trace_file.isEmpty() &&
+      maskcheck::NamesTheSameFile(options->trace_file, options->adapter_port)) {
+    ShowCritical(QStringLiteral("The bus trace file \"%1\" is the GPIB adapter's port; "
                                 "choose another file for the trace.")
                      .arg(options->trace_file));
     return 1;

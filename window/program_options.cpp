@@ -19,6 +19,7 @@ namespace {
 const char* const kSimulate = "simulate";
 const char* const kDriver = "driver";
 const char* const kTrace = "trace";
+const char* const kAdapter = "adapter";
 const char* const kNoScreen = "no-screen";
 const char* const kScreenshot = "screenshot";
 
@@ -39,6 +40,11 @@ void AddProgramOptions(QCommandLineParser& parser) {
       QStringLiteral("Load the NI-488.2 compatible driver library <path> (default: %1).")
           .arg(QString::fromLatin1(kDefaultDriverLibrary)),
       QStringLiteral("path")));
+  parser.addOption(QCommandLineOption(
+      QString::fromLatin1(kAdapter),
+      QStringLiteral("Use the Prologix-style GPIB adapter at <port>: a serial device such as "
+                     "/dev/ttyUSB0, or HOST:PORT of an Ethernet adapter."),
+      QStringLiteral("port")));
   parser.addOption(QCommandLineOption(QString::fromLatin1(kTrace),
                                       QStringLiteral("Write a trace of every bus call to <file>."),
                                       QStringLiteral("file")));
@@ -59,8 +65,19 @@ std::optional<ProgramOptions> ReadProgramOptions(const QCommandLineParser& parse
     error = QStringLiteral("--simulate and --driver cannot be used together.");
     return std::nullopt;
   }
+  const bool adapter = parser.isSet(QString::fromLatin1(kAdapter));
+  if (adapter && (simulate || driver)) {
+    error = QStringLiteral("--adapter cannot be used with --simulate or --driver.");
+    return std::nullopt;
+  }
   ProgramOptions options;
-  if (simulate) {
+  if (adapter) {
+    options.adapter_port = parser.value(QString::fromLatin1(kAdapter));
+    if (options.adapter_port.isEmpty()) {
+      error = QStringLiteral("--adapter needs the serial device or HOST:PORT of the adapter.");
+      return std::nullopt;
+    }
+  } else if (simulate) {
     options.driver_library =
         QDir(application_dir).filePath(QString::fromLatin1(kSimulatedDriverFile));
   } else if (driver) {

@@ -1,5 +1,6 @@
-// The program's command line: which GPIB driver library to load, where to
-// write the bus trace, and what to do with the simulated analyzer's screen.
+// The program's command line: which GPIB driver library to load (or which
+// GPIB adapter to use), where to write the bus trace, and what to do with the
+// simulated analyzer's screen.
 #pragma once
 
 #include <optional>
@@ -18,12 +19,13 @@ struct ProgramOptions {
   // the working folder becomes "./NAME".
   QString driver_library;
   QString trace_file;       // empty: no bus trace
+  QString adapter_port;     // a Prologix-style adapter instead of a library; empty: none
   bool no_screen = false;   // keep the simulated analyzer's screen window closed
   QString screenshot_file;  // empty: no picture of the screen after a run
 };
 
-// Adds --help, --version, --simulate, --driver PATH, --trace FILE,
-// --no-screen and --screenshot FILE.
+// Adds --help, --version, --simulate, --driver PATH, --adapter PORT,
+// --trace FILE, --no-screen and --screenshot FILE.
 void AddProgramOptions(QCommandLineParser& parser);
 
 // Reads the options of a processed parser; `application_dir` is where the

@@ -84,8 +84,9 @@ TEST_P(SnapshotAfterRun, ShowsTheLineTheJudgementAndTheWorstMargin) {
   MaskSettings s;
   if (c.standard == WlanStandard::Std11b) maskcheck::ApplyStandard(s, c.standard);
   Snapshot judged;
-  const RunResult r = MeasureRun(s, SimEnv{c.dut, "", ""},
-                                 [&judged](const maskcheck::PassOutcome&) { judged = Take(); });
+  const RunResult r =
+      MeasureRunDlopen(s, SimEnv{c.dut, "", ""}, SimDriver(),
+                       [&judged](const maskcheck::PassOutcome&) { judged = Take(); });
   ASSERT_TRUE(r.registered) << r.message;
   ASSERT_NE(judged, nullptr);
   const auto calls = ParseTrace(r.trace);

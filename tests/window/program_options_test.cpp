@@ -144,6 +144,36 @@ class ProgramOptionsTest : public QObject {
     QVERIFY(parser.isSet("version"));
   }
 
+  void adapter_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("none") << QStringList{} << "" << false;
+    QTest::newRow("serial") << QStringList{"--adapter", "/dev/ttyUSB0"} << "/dev/ttyUSB0" << false;
+    QTest::newRow("tcp") << QStringList{"--adapter=192.168.1.5:1234", "--trace", "t.txt"}
+                         << "192.168.1.5:1234" << false;
+    QTest::newRow("with simulate")
+        << QStringList{"--adapter", "/dev/ttyACM0", "--simulate"} << "" << true;
+    QTest::newRow("with driver") << QStringList{"--driver", "x.so", "--adapter", "/dev/ttyACM0"}
+                                 << "" << true;
+    QTest::newRow("empty") << QStringList{"--adapter", ""} << "" << true;
+  }
+  void adapter() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, port);
+    QFETCH(bool, refused);
+
+    QCommandLineParser parser;
+    maskcheck::AddProgramOptions(parser);
+    QVERIFY2(parser.parse(QStringList{"maskcheck"} + args), qPrintable(parser.errorText()));
+    QString error;
+    const auto options = maskcheck::ReadProgramOptions(parser, "here/bin", error);
+    QCOMPARE(!options.has_value(), refused);
+    QCOMPARE(error.isEmpty(), !refused);
+    if (options) QCOMPARE(options->adapter_port, port);
+  }
+
   void unknownOption() {
     QCommandLineParser parser;
     maskcheck::AddProgramOptions(parser);

@@ -12,7 +12,7 @@
 #include "e2e_harness.h"
 #include "screen_drawing.h"
 
-using gpibsim::e2e::MeasureRun;
+using gpibsim::e2e::MeasureRunDlopen;
 using gpibsim::e2e::SimDriver;
 using gpibsim::e2e::SimEnv;
 using maskcheck::MaskSettings;
@@ -32,10 +32,11 @@ std::unique_ptr<gpibsim_screen> JudgedScreen(WlanStandard standard, const char* 
   auto fn = reinterpret_cast<SnapshotFn>(SimDriver().OptionalSymbol(GPIBSIM_SCREEN_SYMBOL));
   auto screen = std::make_unique<gpibsim_screen>();
   bool taken = false;
-  const auto r = MeasureRun(s, SimEnv{dut, "", ""}, [&](const maskcheck::PassOutcome&) {
-    screen->version = GPIBSIM_SCREEN_VERSION;
-    taken = fn != nullptr && fn(screen.get()) == 0;
-  });
+  const auto r =
+      MeasureRunDlopen(s, SimEnv{dut, "", ""}, SimDriver(), [&](const maskcheck::PassOutcome&) {
+        screen->version = GPIBSIM_SCREEN_VERSION;
+        taken = fn != nullptr && fn(screen.get()) == 0;
+      });
   if (!r.registered || !taken) return nullptr;
   return screen;
 }

@@ -12,7 +12,7 @@
 #include "screen_drawing.h"
 #include "screen_picture.h"
 
-using gpibsim::e2e::MeasureRun;
+using gpibsim::e2e::MeasureRunDlopen;
 using gpibsim::e2e::SimDriver;
 using gpibsim::e2e::SimEnv;
 using maskcheck::ScreenPicture;
@@ -36,8 +36,9 @@ class ScreenPictureTest : public QObject {
   void lastJudgementOfAFailingRun() {
     ScreenPicture picture(maskcheck::FindScreenSnapshot(SimDriver()));
     picture.RunStarted();
-    const auto r = MeasureRun(maskcheck::MaskSettings{}, SimEnv{"failing", "", ""},
-                              [&picture](const maskcheck::PassOutcome&) { picture.PassEnded(); });
+    const auto r =
+        MeasureRunDlopen(maskcheck::MaskSettings{}, SimEnv{"failing", "", ""}, SimDriver(),
+                         [&picture](const maskcheck::PassOutcome&) { picture.PassEnded(); });
     QVERIFY(r.registered);
     QVERIFY(picture.HasJudged());
     QCOMPARE(picture.Judged().judgement, GPIBSIM_JUDGE_FAIL);

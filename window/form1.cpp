@@ -7,16 +7,19 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
 
+#include <optional>
 #include <string>
 
 #include "measurement/meas_sm.h"
 #include "measurement/run_hooks.h"
 #include "measurement/setup_sm.h"
+#include "results/results_recorder.h"
 
 namespace maskcheck {
 
@@ -177,11 +180,16 @@ void Form1::Command1_Click() {
   QWidget* const focus_moved_to = had_focus ? focusWidget() : nullptr;
   ui_.Command1->repaint();
 
-  const RunHooks hooks{
+  RunHooks hooks{
       clock_,
       [] { QCoreApplication::processEvents(); },
       [this] { return close_requested_; },
   };
+  std::optional<ResultsRecorder> recorder;
+  if (results_ != nullptr) {
+    recorder.emplace(*results_, settings_);
+    recorder->Attach(hooks);
+  }
   SetupSM(settings_, device_);
   MeasSM(settings_, device_, log_, hooks);
 
@@ -189,6 +197,11 @@ void Form1::Command1_Click() {
   if (had_focus && focusWidget() == focus_moved_to) ui_.Command1->setFocus();
   running_ = false;
 
+  if (recorder && !recorder->Failure().empty()) {
+    QString text = QString::fromLocal8Bit(recorder->Failure());
+    text[0] = text[0].toUpper();
+    QMessageBox::warning(this, windowTitle(), text + QLatin1Char('.'));
+  }
   if (close_requested_) {
     close_requested_ = false;
     close();

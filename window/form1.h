@@ -8,6 +8,7 @@
 #include "form1_controls.h"
 #include "measurement/clock.h"
 #include "measurement/mask_settings.h"
+#include "results/results_file.h"
 #include "text_box_log.h"
 
 class QCloseEvent;
@@ -27,6 +28,9 @@ class Form1 final : public QWidget {
   const MaskSettings& Settings() const { return settings_; }
   const Form1Controls& Controls() const { return ui_; }
   bool RunInProgress() const { return running_; }
+  // Each run appends a row a pass to `file` (not owned; null: no results
+  // file). A row that cannot be written is reported after the run.
+  void SetResultsFile(ResultsFile* file) { results_ = file; }
 
  protected:
   // During a run the close waits until the run has ended.
@@ -53,6 +57,7 @@ class Form1 final : public QWidget {
   MaskSettings settings_;
   Form1Controls ui_;
   TextBoxLog log_;
+  ResultsFile* results_ = nullptr;
   bool running_ = false;
   bool close_requested_ = false;
 };

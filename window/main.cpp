@@ -1,5 +1,5 @@
 // maskcheck: loads the GPIB driver, registers the thread with it and shows
-// the main window until it is closed.
+// the main window until it is closed; with --batch, one run without it.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,11 +13,14 @@
 #include <memory>
 #include <optional>
 
+#include "batch_main.h"
+#include "batch_options.h"
 #include "bus/driver_library.h"
 #include "bus/gpib_device.h"
 #include "form1.h"
 #include "measurement/clock.h"
 #include "program_options.h"
+#include "results_option.h"
 
 namespace {
 
@@ -45,14 +48,23 @@ bool DisplayAvailable(int argc, char** argv) {
 }
 
 // --help, --version and unknown options end the program inside process().
-std::optional<ProgramOptions> ProcessCommandLine(const QCoreApplication& app) {
+std::optional<ProgramOptions> ProcessCommandLine(const QCoreApplication& app,
+                                                 QString& results_file) {
   QCommandLineParser parser;
   maskcheck::AddProgramOptions(parser);
+  maskcheck::AddResultsOption(parser);
+  maskcheck::AddBatchSwitch(parser);
   parser.process(app);
   QString error;
   auto options =
       maskcheck::ReadProgramOptions(parser, QCoreApplication::applicationDirPath(), error);
-  if (!options) PrintError(error);
+  const std::optional<QString> results =
+      options ? maskcheck::ResultsPathOf(parser, error) : std::nullopt;
+  if (!results) {
+    PrintError(error);
+    return std::nullopt;
+  }
+  results_file = *results;
   return options;
 }
 
@@ -61,19 +73,22 @@ std::optional<ProgramOptions> ProcessCommandLine(const QCoreApplication& app) {
 int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("maskcheck"));
   QCoreApplication::setApplicationVersion(QStringLiteral(MASKCHECK_VERSION));
+  if (maskcheck::WantsBatch(argc, argv)) return maskcheck::BatchMain(argc, argv);
 
   // Without a display Qt would abort; answer --help and --version anyway
   // and say plainly what is missing.
   if (!DisplayAvailable(argc, argv)) {
     QCoreApplication app(argc, argv);
-    if (!ProcessCommandLine(app)) return 1;
+    QString results_file;
+    if (!ProcessCommandLine(app, results_file)) return 1;
     PrintError(QStringLiteral(
         "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)."));
     return 1;
   }
 
   QApplication app(argc, argv);
-  const std::optional<ProgramOptions> options = ProcessCommandLine(app);
+  QString results_file;
+  const std::optional<ProgramOptions> options = ProcessCommandLine(app, results_file);
   if (!options) return 1;
 
   std::unique_ptr<maskcheck::DriverLibrary> driver;
@@ -104,6 +119,12 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::unique_ptr<maskcheck::ResultsFile> results;
+  if (!results_file.isEmpty()) {
+    results = maskcheck::OpenResultsFile(results_file, ShowCritical);
+    if (!results) return 1;
+  }
+
   // The program's one device, alive until the program ends.
   maskcheck::GpibDevice device(*driver, trace.is_open() ? &trace : nullptr);
   if (!device.RegisterThread(
@@ -113,6 +134,7 @@ int main(int argc, char** argv) {
 
   maskcheck::SystemClock clock;
   maskcheck::Form1 window(device, clock);
+  window.SetResultsFile(results.get());
   window.show();
   return app.exec();
 }

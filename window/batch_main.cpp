@@ -1,0 +1,182 @@
+// BatchMain: command line, output files, driver, then SetupSM and MeasSM
+// with the console as log and the interrupt flag as the stop request.
+#include "batch_main.h"
+
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "batch_console.h"
+#include "batch_exit.h"
+#include "batch_options.h"
+#include "batch_signals.h"
+#include "bus/driver_library.h"
+#include "bus/gpib_device.h"
+#include "measurement/clock.h"
+#include "measurement/meas_sm.h"
+#include "measurement/run_hooks.h"
+#include "measurement/settings_edits.h"
+#include "measurement/setup_sm.h"
+#include "program_options.h"
+#include "results/results_file.h"
+#include "results/results_recorder.h"
+#include "results_option.h"
+
+namespace maskcheck {
+
+namespace {
+
+void PrintError(const std::string& text) {
+  std::fprintf(stderr, "maskcheck: %s\n", text.c_str());
+}
+
+void PrintError(const QString& text) {
+  PrintError(text.toLocal8Bit().toStdString());
+}
+
+std::string FileName(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+// Everything the command line asks for.
+struct BatchRequest {
+  ProgramOptions program;
+  SettingsEdits edits;
+  QString results_file;
+};
+
+// The request, or no value when the program ends here: help and version
+// exit at once, a usage error is printed.
+std::optional<BatchRequest> ReadCommandLine() {
+  QCommandLineParser parser;
+  AddProgramOptions(parser);
+  AddResultsOption(parser);
+  AddBatchOptions(parser);
+  if (!parser.parse(QCoreApplication::arguments())) {
+    PrintError(parser.errorText() + QStringLiteral(" (see maskcheck --batch --help)"));
+    return std::nullopt;
+  }
+  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+  if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+  if (!parser.positionalArguments().isEmpty()) {
+    PrintError(QStringLiteral("unexpected argument \"%1\" (see maskcheck --batch --help)")
+                   .arg(parser.positionalArguments().front()));
+    return std::nullopt;
+  }
+  QString error;
+  const std::optional<ProgramOptions> program =
+      ReadProgramOptions(parser, QCoreApplication::applicationDirPath(), error);
+  const std::optional<SettingsEdits> edits =
+      program ? ReadBatchOptions(parser, error) : std::nullopt;
+  const std::optional<QString> results = edits ? ResultsPathOf(parser, error) : std::nullopt;
+  if (!results) {
+    PrintError(error);
+    return std::nullopt;
+  }
+  return BatchRequest{*program, *edits, *results};
+}
+
+std::unique_ptr<DriverLibrary> LoadDriver(const QString& library) {
+  try {
+    return DriverLibrary::Load(FileName(library));
+  } catch (const DriverLoadError& e) {
+    std::string reason = e.what();
+    if (reason.find(FileName(library)) == std::string::npos) {
+      reason =
+          "the GPIB driver library \"" + FileName(library) + "\" could not be loaded: " + reason;
+    }
+    PrintError(reason + " (to try maskcheck without an analyzer, add --simulate)");
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+int BatchMain(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const std::optional<BatchRequest> request = ReadCommandLine();
+  if (!request) return kExitUsage;
+
+  InstallInterruptHandlers();
+  IgnoreBrokenPipe();
+
+  // The output files first: nothing goes to the analyzer unless they can be
+  // written.
+  std::unique_ptr<ResultsFile> results;
+  if (!request->results_file.isEmpty()) {
+    std::string error;
+    results = ResultsFile::Open(FileName(request->results_file), error);
+    if (!results) {
+      PrintError(error);
+      return kExitCantWrite;
+    }
+  }
+  std::ofstream trace;
+  if (!request->program.trace_file.isEmpty()) {
+    trace.open(FileName(request->program.trace_file), std::ios::out | std::ios::trunc);
+    if (!trace) {
+      PrintError("the bus trace file \"" + FileName(request->program.trace_file) +
+                 "\" cannot be written");
+      return kExitCantWrite;
+    }
+  }
+
+  const std::unique_ptr<DriverLibrary> driver = LoadDriver(request->program.driver_library);
+  if (!driver) return kExitNoDriver;
+  GpibDevice device(*driver, trace.is_open() ? &trace : nullptr);
+  if (!device.RegisterThread([](const std::string& text) { PrintError(text); })) {
+    return kExitNoDriver;
+  }
+
+  MaskSettings settings;
+  ApplyEdits(settings, request->edits);
+
+  BatchProgress progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1);
+  const bool log_on_terminal = ::isatty(STDOUT_FILENO) == 1;
+  StreamLog log(STDOUT_FILENO, log_on_terminal, [&progress, log_on_terminal] {
+    if (log_on_terminal) progress.Hide();
+  });
+  BatchTally tally;
+  SystemClock clock;
+  RunHooks hooks{
+      clock,
+      [] {},
+      [] { return InterruptSignal() != 0; },
+      [&progress](int pass, int passes) { progress.PassStarted(pass, passes); },
+      [&tally](const PassOutcome& outcome) { tally.Count(outcome); },
+  };
+  std::optional<ResultsRecorder> recorder;
+  if (results) {
+    recorder.emplace(*results, settings);
+    recorder->Attach(hooks);
+  }
+
+  // A signal that came before the run sends nothing at all.
+  if (InterruptSignal() == 0) {
+    SetupSM(settings, device);
+    MeasSM(settings, device, log, hooks);
+  }
+  progress.Hide();
+
+  bool output_lost = false;
+  if (recorder && !recorder->Failure().empty()) {
+    PrintError(recorder->Failure());
+    output_lost = true;
+  }
+  if (!log.Failure().empty()) {
+    PrintError("the log could not be written to standard output: " + log.Failure());
+    output_lost = true;
+  }
+  return BatchExitStatus(tally, output_lost, InterruptSignal());
+}
+
+}  // namespace maskcheck

@@ -107,7 +107,7 @@ int BatchMain(int argc, char** argv) {
   if (!request) return kExitUsage;
 
   InstallInterruptHandlers();
-  IgnoreBrokenPipe();
+  IgnoreWriteSignals();
 
   // The output files first: nothing goes to the analyzer unless they can be
   // written.

@@ -40,11 +40,12 @@ int InterruptSignal() {
   return first_signal;
 }
 
-void IgnoreBrokenPipe() {
+void IgnoreWriteSignals() {
   struct sigaction action {};
   action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
   sigaction(SIGPIPE, &action, nullptr);
+  sigaction(SIGXFSZ, &action, nullptr);
 }
 
 }  // namespace maskcheck

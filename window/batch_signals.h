@@ -1,6 +1,7 @@
 // Signals of a batch run: Ctrl+C (SIGINT) and SIGTERM only ask the run to end
 // after the current pass, so that the analyzer is never left mid-run, and a
-// closed output pipe gives a write error instead of ending the process.
+// closed output pipe or a full file gives a write error instead of ending
+// the process.
 #pragma once
 
 namespace maskcheck {
@@ -13,7 +14,8 @@ void InstallInterruptHandlers();
 // 0 until SIGINT or SIGTERM arrived, then the number of the first one.
 int InterruptSignal();
 
-// SIGPIPE ignored: writes to a closed pipe fail with EPIPE.
-void IgnoreBrokenPipe();
+// SIGPIPE and SIGXFSZ ignored: a write to a closed pipe or beyond the file
+// size limit fails (EPIPE, EFBIG) instead of ending the run mid-way.
+void IgnoreWriteSignals();
 
 }  // namespace maskcheck

@@ -15,6 +15,7 @@
 
 #include "batch_main.h"
 #include "batch_options.h"
+#include "batch_signals.h"
 #include "bus/driver_library.h"
 #include "bus/gpib_device.h"
 #include "form1.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<maskcheck::ResultsFile> results;
   if (!results_file.isEmpty()) {
+    maskcheck::IgnoreWriteSignals();  // a results pipe whose reader went away
     results = maskcheck::OpenResultsFile(results_file, ShowCritical);
     if (!results) return 1;
   }

@@ -10,7 +10,8 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-           qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation fontconfig locales
+           qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation fontconfig locales \
+           python3
 # The comma-decimal locale that the locale tests run under.
 TEST_LOCALE = de_DE.UTF-8
 

@@ -43,6 +43,12 @@ void PrintError(const QString& text) {
   PrintError(text.toLocal8Bit().toStdString());
 }
 
+// One line: what is wrong, and where the options are listed.
+void PrintUsageError(QString text) {
+  if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  PrintError(text + QStringLiteral(" (see maskcheck --batch --help)"));
+}
+
 std::string FileName(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
@@ -62,14 +68,14 @@ std::optional<BatchRequest> ReadCommandLine() {
   AddResultsOption(parser);
   AddBatchOptions(parser);
   if (!parser.parse(QCoreApplication::arguments())) {
-    PrintError(parser.errorText() + QStringLiteral(" (see maskcheck --batch --help)"));
+    PrintUsageError(parser.errorText());
     return std::nullopt;
   }
   if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
   if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
   if (!parser.positionalArguments().isEmpty()) {
-    PrintError(QStringLiteral("unexpected argument \"%1\" (see maskcheck --batch --help)")
-                   .arg(parser.positionalArguments().front()));
+    PrintUsageError(
+        QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().front()));
     return std::nullopt;
   }
   QString error;
@@ -79,7 +85,7 @@ std::optional<BatchRequest> ReadCommandLine() {
       program ? ReadBatchOptions(parser, error) : std::nullopt;
   const std::optional<QString> results = edits ? ResultsPathOf(parser, error) : std::nullopt;
   if (!results) {
-    PrintError(error);
+    PrintUsageError(error);
     return std::nullopt;
   }
   return BatchRequest{*program, *edits, *results};

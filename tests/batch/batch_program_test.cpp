@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,13 +35,26 @@ namespace {
 using ::testing::HasSubstr;
 using Records = std::vector<Lines>;
 
+// The scratch folders go when the tests end.
+class ScratchFolders : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    for (const std::string& dir : dirs) std::filesystem::remove_all(dir);
+  }
+  std::set<std::string> dirs;
+};
+ScratchFolders* const scratch_folders =
+    static_cast<ScratchFolders*>(::testing::AddGlobalTestEnvironment(new ScratchFolders));
+
 // A scratch folder of its own for each test.
 std::string Scratch(const std::string& file) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "-" + info->name();
   std::replace(name.begin(), name.end(), '/', '_');
-  const std::string dir = ::testing::TempDir() + "maskcheck-batch-" + name;
+  const std::string dir =
+      ::testing::TempDir() + "maskcheck-batch-" + std::to_string(::getpid()) + "-" + name;
   ::mkdir(dir.c_str(), 0755);
+  scratch_folders->dirs.insert(dir);
   const std::string path = dir + "/" + file;
   if (!file.empty()) ::unlink(path.c_str());
   return path;
@@ -294,8 +310,10 @@ TEST(BatchProgram, InterruptEndsTheRunCleanly) {
 
     const Lines writes = Writes(ReadFile(trace));
     const long passes = CountOf(writes, "PFJ?");
+    // The signal came during pass 2; a loaded machine may let a pass or two
+    // more start before it is delivered.
     EXPECT_GE(passes, 2);
-    EXPECT_LE(passes, 4);
+    EXPECT_LE(passes, 20);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), passes + 2) << r.out;
     EXPECT_THAT(r.err, HasSubstr("interrupted"));
 

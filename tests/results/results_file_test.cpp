@@ -26,7 +26,8 @@ const std::string kHeader = CsvRecord(ResultsColumns());
 
 std::string Path(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string path = ::testing::TempDir() + "maskcheck-results-" + info->name() + "-" + name;
+  const std::string path = ::testing::TempDir() + "maskcheck-results-" +
+                           std::to_string(::getpid()) + "-" + info->name() + "-" + name;
   ::unlink(path.c_str());
   return path;
 }

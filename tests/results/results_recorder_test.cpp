@@ -39,7 +39,7 @@ class RecorderTest : public ::testing::Test {
   void SetUp() override {
     ::setenv("TZ", "UTC0", 1);
     ::tzset();
-    path_ = ::testing::TempDir() + "maskcheck-recorder-" +
+    path_ = ::testing::TempDir() + "maskcheck-recorder-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv";
     ::unlink(path_.c_str());
     std::string error;

@@ -62,7 +62,8 @@ class MessageWatcher : public QObject {
   std::function<void()> on_shown_;
 };
 
-const QString kDir = QDir::tempPath() + QStringLiteral("/maskcheck-results-window-");
+const QString kDir =
+    QDir::tempPath() + QStringLiteral("/maskcheck-results-window-%1-").arg(::getpid());
 
 }  // namespace
 

@@ -12,8 +12,9 @@ CMAKE_ARGS ?=
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
            qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation fontconfig locales \
            python3
-# The comma-decimal locale that the locale tests run under.
-TEST_LOCALE = de_DE.UTF-8
+# The locales the locale tests run under: one with a decimal comma, one whose
+# character set is not UTF-8 (dates in EUC-JP) and its UTF-8 twin.
+TEST_LOCALES = de_DE.UTF-8 ja_JP.EUC-JP ja_JP.UTF-8
 
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -32,11 +33,14 @@ deps:
 	fi
 
 locale: deps
-	@if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$$'; then \
-	  echo "Generating $(TEST_LOCALE)"; \
-	  $(SUDO) localedef -i de_DE -c -f UTF-8 $(TEST_LOCALE) || true; \
-	fi
-	@locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$$' || { echo "locale $(TEST_LOCALE) is missing"; exit 1; }
+	@for l in $(TEST_LOCALES); do \
+	  want=$$(echo $$l | tr 'A-Z' 'a-z' | tr -d -- '-'); \
+	  if ! locale -a 2>/dev/null | tr 'A-Z' 'a-z' | grep -qx "$$want"; then \
+	    echo "Generating $$l"; \
+	    $(SUDO) localedef -i $${l%%.*} -c -f $${l#*.} $$l || true; \
+	  fi; \
+	  locale -a 2>/dev/null | tr 'A-Z' 'a-z' | grep -qx "$$want" || { echo "locale $$l is missing"; exit 1; }; \
+	done
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)

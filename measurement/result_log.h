@@ -8,8 +8,9 @@ namespace maskcheck {
 class ResultLog {
  public:
   virtual ~ResultLog() = default;
-  // Puts `text` at the insertion point, replacing any selection, and leaves
-  // the insertion point behind it. Lines end with CR LF.
+  // Puts the UTF-8 `text` at the insertion point and leaves the insertion
+  // point behind it; never deletes text (a selection stays, the text goes in
+  // behind it). Lines end with CR LF.
   virtual void Insert(std::string_view text) = 0;
 };
 

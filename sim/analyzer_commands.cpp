@@ -2,11 +2,11 @@
 #include "sim/analyzer_commands.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "sim/analyzer.h"
+#include "sim/num_io.h"
 
 namespace gpibsim {
 namespace {
@@ -84,9 +84,7 @@ Outcome OneBool(const Command& c, bool* out) {
 }
 
 std::string Fixed2(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
+  return FixedText(v, 2);
 }
 
 // A setting that changes the trace.
@@ -226,7 +224,7 @@ Outcome Pfj(Analyzer& a, const Command& c, double) {
   if (a.ActiveFaults().garbage_pfj) {
     a.Reply("P?F");
   } else {
-    a.Reply(std::to_string(a.Judgement()));
+    a.Reply(WholeText(a.Judgement()));
   }
   return Outcome::kOk;
 }
@@ -349,7 +347,7 @@ Outcome Ese(Analyzer& a, const Command& c, double) {
 template <int (*Value)(Analyzer&)>
 Outcome NumberQuery(Analyzer& a, const Command& c, double) {
   if (Count(c, 0) != Outcome::kOk) return Outcome::kCommandError;
-  a.Reply(std::to_string(Value(a)));
+  a.Reply(WholeText(Value(a)));
   return Outcome::kOk;
 }
 int OprValue(Analyzer& a) {
@@ -370,7 +368,7 @@ Outcome Stb(Analyzer& a, const Command& c, double) {
   if (a.ActiveFaults().garbage_stb) {
     a.Reply("99999");
   } else {
-    a.Reply(std::to_string(a.Status().StatusByte(a.HasOutput())));
+    a.Reply(WholeText(a.Status().StatusByte(a.HasOutput())));
   }
   return Outcome::kOk;
 }

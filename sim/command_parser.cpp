@@ -2,9 +2,7 @@
 // (level) and SC, MS (time); case does not matter.
 #include "sim/command_parser.h"
 
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
+#include "sim/num_io.h"
 
 namespace gpibsim {
 namespace {
@@ -24,14 +22,15 @@ constexpr UnitWord kUnits[] = {
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
+// ASCII only: the C library's classes follow the locale.
 bool IsAlpha(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 bool IsDigit(char c) {
-  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+  return c >= '0' && c <= '9';
 }
 char Upper(char c) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 class Cursor {
@@ -90,10 +89,7 @@ std::optional<double> Number(Cursor& c) {
     c.Skip(2);
     while (IsDigit(c.Peek())) c.Skip();
   }
-  const std::string text(c.From(start));
-  const double value = std::strtod(text.c_str(), nullptr);
-  if (!std::isfinite(value)) return std::nullopt;
-  return value;
+  return ParseDecimal(c.From(start));
 }
 
 std::optional<Param> ParseParam(Cursor& c) {

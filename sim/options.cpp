@@ -1,32 +1,13 @@
 // Parsing of the GPIBSIM_* environment variables.
 #include "sim/options.h"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
+#include "sim/num_io.h"
+
 namespace gpibsim {
 namespace {
-
-std::optional<double> ParseDouble(const char* text) {
-  if (text == nullptr || *text == '\0') return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(text, &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-std::optional<long long> ParseInteger(std::string_view text) {
-  const std::string copy(text);
-  if (copy.empty()) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const long long value = std::strtoll(copy.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0') return std::nullopt;
-  return value;
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -61,7 +42,7 @@ Faults ReadFaults(const EnvLookup& env, std::vector<std::string>* warnings) {
     } else if (item == "garbage-stb") {
       faults.garbage_stb = true;
     } else if (item.substr(0, 9) == "register=") {
-      const auto n = ParseInteger(item.substr(9));
+      const auto n = ParseWhole(item.substr(9));
       if (n && *n >= -2147483647LL - 1 && *n <= 2147483647LL) {
         faults.register_result = static_cast<int>(*n);
       } else if (warnings) {
@@ -77,7 +58,7 @@ Faults ReadFaults(const EnvLookup& env, std::vector<std::string>* warnings) {
 SimOptions ReadOptions(const EnvLookup& env) {
   SimOptions options;
   if (const char* text = env("GPIBSIM_SPEED")) {
-    const auto speed = ParseDouble(text);
+    const auto speed = ParseDecimal(text);
     if (speed && *speed > 0) {
       options.speed = *speed;
     } else {
@@ -98,7 +79,7 @@ SimOptions ReadOptions(const EnvLookup& env) {
     }
   }
   if (const char* text = env("GPIBSIM_DUT_MHZ")) {
-    const auto mhz = ParseDouble(text);
+    const auto mhz = ParseDecimal(text);
     if (mhz && *mhz > 0) {
       options.dut_hz = *mhz * 1e6;
     } else {
@@ -107,7 +88,7 @@ SimOptions ReadOptions(const EnvLookup& env) {
     }
   }
   if (const char* text = env("GPIBSIM_SEED")) {
-    const auto seed = ParseInteger(text);
+    const auto seed = ParseWhole(text);
     if (seed && *seed >= 0) {
       options.seed = static_cast<std::uint64_t>(*seed);
     } else {

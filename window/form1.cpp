@@ -171,13 +171,20 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 // disabled meanwhile, so a second Start from inside the averaging wait is
 // refused. A close asked for meanwhile ends the passes early and is carried
 // out after the run.
+//
+// Qt hands the focus of a control that is disabled on to the next one in the
+// tab order (the 802.11a box), where a second press of the key that started
+// the run would toggle the standard. So the focus is parked on the window
+// itself first: keys pressed there reach no control. The operator may still
+// click into any box and edit it; after the run Start gets the focus back
+// unless the operator has put it somewhere else meanwhile.
 void Form1::Command1_Click() {
   if (running_) return;
   running_ = true;
 
-  const bool had_focus = ui_.Command1->hasFocus();
-  ui_.Command1->setEnabled(false);  // moves the focus away from the button
-  QWidget* const focus_moved_to = had_focus ? focusWidget() : nullptr;
+  const bool start_had_focus = focusWidget() == ui_.Command1;
+  if (start_had_focus) setFocus(Qt::OtherFocusReason);
+  ui_.Command1->setEnabled(false);
   ui_.Command1->repaint();
 
   RunHooks hooks{
@@ -194,7 +201,7 @@ void Form1::Command1_Click() {
   MeasSM(settings_, device_, log_, hooks);
 
   ui_.Command1->setEnabled(true);
-  if (had_focus && focusWidget() == focus_moved_to) ui_.Command1->setFocus();
+  if (start_had_focus && focusWidget() == this) ui_.Command1->setFocus(Qt::OtherFocusReason);
   running_ = false;
 
   if (recorder && !recorder->Failure().empty()) {

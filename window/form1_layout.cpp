@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "combo_wheel.h"
 #include "form1_controls.h"
 #include "twips.h"
 #include "window_fonts.h"
@@ -73,12 +74,13 @@ class Builder {
 
   // A list plus free text. No completer: a typed text stays exactly as
   // typed (no case change, no finishing it from the list), and Enter adds
-  // nothing to the list.
+  // nothing to the list. The wheel turns it only while it has the focus.
   QComboBox* ComboBox(QWidget* parent, const char* name, const TwipsRect& r) {
     auto* combo = Control(new QComboBox(parent), name, r);
     combo->setEditable(true);
     combo->setCompleter(nullptr);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    WheelOnlyWhenFocused(combo);
     return combo;
   }
 

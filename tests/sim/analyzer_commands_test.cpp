@@ -4,7 +4,10 @@
 // state.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "analyzer_driver.h"
+#include "comma_locale.h"
 #include "sim/status_registers.h"
 
 namespace gpibsim {
@@ -120,6 +123,25 @@ TEST(AnalyzerCommands, LineEntriesKeepStepsInOrderOfEntry) {
   EXPECT_DOUBLE_EQ(*line.LevelAt(0, LimitSide::kBelow), 0.0);
   EXPECT_DOUBLE_EQ(*line.LevelAt(-11e6, LimitSide::kBelow), -30.0);
   EXPECT_DOUBLE_EQ(*line.LevelAt(11e6, LimitSide::kBelow), -30.0);
+}
+
+// QApplication sets the environment's locale for the C library of the
+// program that loads the simulator: numbers on the bus keep the full stop.
+using CommandsInCommaLocale = InCommaLocale<>;
+
+TEST_F(CommandsInCommaLocale, NumbersKeepTheFullStop) {
+  AnalyzerDriver d;
+  d.WriteAll({"*CLS", "SI", "CF 2412.5MZ", "SW 0.5SC", "LIMASFT-22.4DB", "WDX 16.6MZ"});
+  EXPECT_EQ(d.Esr(), 0);
+  EXPECT_EQ(d.Model().State().cf_hz, 2412.5e6);
+  EXPECT_EQ(d.Model().State().sweep_time_s, 0.5);
+  EXPECT_EQ(d.Model().State().shift_db, -22.4);
+  d.WriteAll({"TS", "PS"});
+  const std::string level = d.Query("ML?");
+  EXPECT_TRUE(std::regex_match(level, std::regex(R"(-?\d+\.\d\d\n)"))) << level;
+  d.Write("SW 0,5SC");
+  EXPECT_EQ(d.Esr(), kEsrCommandError) << "a comma is no decimal point";
+  EXPECT_EQ(d.Model().State().sweep_time_s, 0.5);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "comma_locale.h"
+
 namespace gpibsim {
 namespace {
 
@@ -85,10 +87,23 @@ TEST_P(BadValue, KeepsTheDefaultAndWarns) {
 INSTANTIATE_TEST_SUITE_P(
     Values, BadValue,
     ::testing::Values(std::pair{"GPIBSIM_SPEED", "0"}, std::pair{"GPIBSIM_SPEED", "-5"},
-                      std::pair{"GPIBSIM_SPEED", "fast"}, std::pair{"GPIBSIM_DUT", "broken"},
+                      std::pair{"GPIBSIM_SPEED", "fast"}, std::pair{"GPIBSIM_SPEED", "2,5"},
+                      std::pair{"GPIBSIM_SPEED", "inf"}, std::pair{"GPIBSIM_DUT", "broken"},
                       std::pair{"GPIBSIM_DUT_MHZ", "x"}, std::pair{"GPIBSIM_SEED", "-1"},
                       std::pair{"GPIBSIM_SEED", "1.5"}, std::pair{"GPIBSIM_FAULTS", "smoke"},
                       std::pair{"GPIBSIM_FAULTS", "register=x"}));
+
+using OptionsInCommaLocale = InCommaLocale<>;
+
+TEST_F(OptionsInCommaLocale, FractionsKeepTheFullStop) {
+  const SimOptions o = ReadOptions(Env({{"GPIBSIM_SPEED", "2.5"}, {"GPIBSIM_DUT_MHZ", "5180.5"}}));
+  EXPECT_EQ(o.speed, 2.5);
+  EXPECT_EQ(o.dut_hz, 5180.5e6);
+  EXPECT_TRUE(o.warnings.empty());
+  const SimOptions comma = ReadOptions(Env({{"GPIBSIM_SPEED", "2,5"}}));
+  EXPECT_EQ(comma.speed, 1.0);
+  EXPECT_EQ(comma.warnings.size(), 1u);
+}
 
 }  // namespace
 }  // namespace gpibsim

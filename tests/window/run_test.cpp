@@ -1,7 +1,10 @@
 // Start Measurement against the simulated analyzer library: the log, edits
-// made from inside the averaging wait, a refused second Start and a close
-// during a run.
+// made from inside the averaging wait, keys and selections made there, a
+// refused second Start and a close during a run. Also run under a locale
+// with a decimal comma (see initTestCase).
+#include <QAbstractButton>
 #include <QApplication>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -10,9 +13,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -119,6 +125,42 @@ bool EndsCleanly(const std::string& trace) {
          board_offline.call == "ibonl" && board_offline.args == "0 0";
 }
 
+// Everything the operator can set, as the window shows it and as the
+// settings record holds it.
+QStringList Shown(Bench& b) {
+  QStringList shown;
+  for (QLineEdit* box : b.form.findChildren<QLineEdit*>()) {
+    shown << box->objectName() + QLatin1Char('=') + box->text();
+  }
+  for (QComboBox* combo : b.form.findChildren<QComboBox*>()) {
+    shown << combo->objectName() + QLatin1Char('=') + combo->currentText();
+  }
+  for (QAbstractButton* choice : b.form.findChildren<QAbstractButton*>()) {
+    if (choice->isCheckable())
+      shown << choice->objectName() + (choice->isChecked() ? "=on" : "=off");
+  }
+  const maskcheck::MaskSettings& s = b.form.Settings();
+  shown << QString::fromStdString(s.Channel + "|" + s.CF + "|" + s.SP + "|" + s.RL + "|" + s.ATT +
+                                  "|" + s.RBW + "|" + s.VBW + "|" + s.DET + "|" + s.TRC + "|" +
+                                  s.AVT + "|" + s.MeasTimes)
+        << QString::number(static_cast<int>(s.Standard))
+        << QString::number(static_cast<int>(s.RefMode)) << QString::number(s.SweepTime);
+  return shown;
+}
+
+int CountCalls(const std::string& trace, const std::string& call) {
+  const std::vector<TraceLine> lines = ParseTrace(trace);
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                        [&](const TraceLine& l) { return l.call == call; }));
+}
+
+// A key pressed as the operator presses it: to whatever has the focus.
+void PressKey(int key) {
+  const Qt::KeyboardModifiers modifiers =
+      key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+  QTest::keyClick(static_cast<QWidget*>(nullptr), static_cast<Qt::Key>(key), modifiers);
+}
+
 const QRegularExpression kHeader(
     QStringLiteral("^\\nTransmit Spectrum Mask check  \\S[^\\n]*  \\S[^\\n]*\\n"));
 
@@ -128,6 +170,19 @@ class RunTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Run a second time with the C library under a locale whose decimal
+  // separator is a comma (as QApplication sets it from the environment):
+  // fail, never skip, when that locale is not in effect.
+  void initTestCase() {
+    const QByteArray point = qgetenv("MASKCHECK_TEST_DECIMAL_POINT");
+    qInfo("LC_NUMERIC: %s", std::setlocale(LC_NUMERIC, nullptr));
+    if (point.isEmpty()) return;
+    QCOMPARE(QByteArray(std::localeconv()->decimal_point), point);
+    char half[16];
+    std::snprintf(half, sizeof half, "%g", 0.5);
+    QCOMPARE(QByteArray(half), "0" + point + "5");
+  }
+
   void init() {
     try {
       bench_ = std::make_unique<Bench>(maskcheck::DriverLibrary::Load(GPIBSIM_LIBRARY));
@@ -243,6 +298,101 @@ class RunTest : public QObject {
 
     b.ClickStart();
     QCOMPARE(b.Log().count(QStringLiteral("Transmit Spectrum Mask check")), 2);
+  }
+
+  // Space and Enter pressed from inside the wait, as a second press of the
+  // key that started the run: no control takes the focus from the disabled
+  // Start, so no setting changes and no second run starts; Start has the
+  // focus again after the run.
+  void keysDuringWaitChangeNothing_data() {
+    QTest::addColumn<int>("start");  // 0: a click
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("Space, Space twice")
+        << int(Qt::Key_Space) << QList<int>{Qt::Key_Space, Qt::Key_Space};
+    QTest::newRow("Return, Return") << int(Qt::Key_Return) << QList<int>{Qt::Key_Return};
+    QTest::newRow("click, keypad Enter and Space")
+        << 0 << QList<int>{Qt::Key_Enter, Qt::Key_Space, Qt::Key_Return};
+  }
+  void keysDuringWaitChangeNothing() {
+    QFETCH(int, start);
+    QFETCH(QList<int>, keys);
+    Bench& b = *bench_;
+    b.Set("CmbTRC", "Average");
+    QWidget* const start_button = b.Find("Command1");
+    start_button->setFocus();
+    const QStringList before = Shown(b);
+
+    bool control_had_focus = true;
+    DuringRun press([&] { return b.InsideWait(1); },
+                    [&] {
+                      QWidget* const focus = QApplication::focusWidget();
+                      control_had_focus = focus != &b.form && b.form.isAncestorOf(focus);
+                      for (int key : keys) PressKey(key);
+                    });
+    if (start == 0) {
+      b.ClickStart();
+    } else {
+      QTest::keyClick(start_button, static_cast<Qt::Key>(start));
+    }
+    QVERIFY(press.Done());
+    QVERIFY(!control_had_focus);
+
+    QCOMPARE(Shown(b), before);
+    QCOMPARE(CountCalls(b.trace.str(), "ibdev"), 1);
+    QCOMPARE(b.Log().count(QStringLiteral("Transmit Spectrum Mask check")), 1);
+    QVERIFY2(b.Log().endsWith(QStringLiteral("\n 1 times        Pass\n")), qPrintable(b.Log()));
+    const Lines writes = Writes(b.trace.str());
+    QCOMPARE(std::count(writes.begin(), writes.end(), "CF 5005MZ"), 1);
+    QCOMPARE(QApplication::focusWidget(), start_button);
+    QVERIFY(EndsCleanly(b.trace.str()));
+  }
+
+  // A selection made in the log from inside the second pass's wait (after
+  // an earlier run) stays: the remaining pass lines go in behind it, in
+  // order, and nothing is deleted. The focus stays in the log.
+  void logSelectionDuringRunSurvives_data() {
+    QTest::addColumn<QList<int>>("keys");  // pressed in the log; Shift held for arrows
+    QTest::newRow("Ctrl+A") << QList<int>{Qt::Key_A};
+    QTest::newRow("Shift+Up twice from the end") << QList<int>{Qt::Key_Up, Qt::Key_Up};
+    QTest::newRow("Ctrl+Home, Shift+Down") << QList<int>{Qt::Key_Home, Qt::Key_Down};
+  }
+  void logSelectionDuringRunSurvives() {
+    QFETCH(QList<int>, keys);
+    Bench& b = *bench_;
+    b.ClickStart();   // an earlier run in the log
+    b.trace.str({});  // the second run's calls only
+    b.Set("CmbTRC", "Average");
+    b.Set("Text5", "3");
+    auto* log = b.Find<QPlainTextEdit>("Text4");
+
+    QString text_then;
+    QString selected_then;
+    int end_then = -1;
+    DuringRun select([&] { return b.InsideWait(2); },
+                     [&] {
+                       log->setFocus();
+                       for (int key : keys) {
+                         const Qt::KeyboardModifiers held = key == Qt::Key_A ? Qt::ControlModifier
+                                                            : key == Qt::Key_Home
+                                                                ? Qt::ControlModifier
+                                                                : Qt::ShiftModifier;
+                         QTest::keyClick(log, static_cast<Qt::Key>(key), held);
+                       }
+                       text_then = log->toPlainText();
+                       selected_then = log->textCursor().selectedText();
+                       end_then = log->textCursor().selectionEnd();
+                     });
+    b.ClickStart();
+    QVERIFY(select.Done());
+    QVERIFY(!selected_then.isEmpty());
+    QVERIFY2(text_then.contains(QStringLiteral("\n 1 times        Pass\n")), qPrintable(text_then));
+
+    QString expected = text_then;
+    expected.insert(end_then, QStringLiteral(" 2 times        Pass\n 3 times        Pass\n"));
+    QCOMPARE(log->toPlainText(), expected);
+    QCOMPARE(log->textCursor().selectedText(), selected_then);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(log));
+    QVERIFY(EndsCleanly(b.trace.str()));
   }
 
   // A close from inside the wait is carried out after the run, which makes

@@ -156,17 +156,21 @@ std::size_t Column(const std::string& name) {
 class BatchSharedRun : public ::testing::TestWithParam<SharedRun> {};
 
 // Same stream and log as the window for the same settings (the window's half
-// is in the window tests), with the progress as plain lines.
+// is in the window tests), with the progress as plain lines; under a locale
+// with a decimal comma as well.
 TEST_P(BatchSharedRun, SameStreamAndLogAsTheWindow) {
   const SharedRun& run = GetParam();
-  const std::string trace = Scratch("trace.txt");
-  const ChildResult r = Batch(run.batch_args + Lines{"--trace", trace});
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  std::string why;
-  EXPECT_TRUE(WritesMatch(run.writes, Writes(ReadFile(trace)), why)) << why;
-  ExpectLog(r.out, run.log);
-  EXPECT_EQ(r.err, PlainProgress(static_cast<int>(run.log.size())));
-  ExpectCleanEnd(ReadFile(trace));
+  for (const EnvList& env : {EnvList{}, EnvList{{"LC_ALL", "de_DE.UTF-8"}}}) {
+    SCOPED_TRACE(env.empty() ? "C locale" : "de_DE.UTF-8");
+    const std::string trace = Scratch("trace.txt");
+    const ChildResult r = Batch(run.batch_args + Lines{"--trace", trace}, env);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::string why;
+    EXPECT_TRUE(WritesMatch(run.writes, Writes(ReadFile(trace)), why)) << why;
+    ExpectLog(r.out, run.log);
+    EXPECT_EQ(r.err, PlainProgress(static_cast<int>(run.log.size())));
+    ExpectCleanEnd(ReadFile(trace));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, BatchSharedRun, ::testing::ValuesIn(SharedRuns()),

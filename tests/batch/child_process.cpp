@@ -33,7 +33,10 @@ Child::Child(const std::string& program, const std::vector<std::string>& args, c
              long file_size_limit) {
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
-    if (!Dropped(*e)) env_text.emplace_back(*e);
+    bool overridden = false;
+    for (const auto& [name, value] : env)
+      overridden = overridden || std::string(*e).rfind(name + "=", 0) == 0;
+    if (!Dropped(*e) && !overridden) env_text.emplace_back(*e);
   }
   for (const auto& [name, value] : env) env_text.push_back(name + "=" + value);
   std::vector<std::string> argv_text{program};

@@ -23,7 +23,8 @@ struct ChildResult {
 class Child {
  public:
   // Starts `program` with `args` and this process's environment without
-  // DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM and GPIBSIM_*, then `env`.
+  // DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM and GPIBSIM_*, with `env`
+  // in place of what it names.
   // `file_size_limit` (bytes, when not negative) becomes the child's
   // RLIMIT_FSIZE.
   Child(const std::string& program, const std::vector<std::string>& args, const EnvList& env = {},

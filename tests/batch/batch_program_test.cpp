@@ -276,6 +276,14 @@ TEST(BatchProgram, DriverThatCannotBeLoaded) {
   EXPECT_EQ(r.out, "");
 }
 
+TEST(BatchProgram, TraceFileThatCannotBeWritten) {
+  const std::string trace = Scratch("no-such-folder/trace.txt");
+  const ChildResult r = Batch({"--trace", trace});
+  EXPECT_EQ(r.exit_code, 73);
+  EXPECT_EQ(r.err, "maskcheck: the bus trace file \"" + trace + "\" cannot be written\n");
+  EXPECT_EQ(r.out, "");
+}
+
 TEST(BatchProgram, RegistrationRefusedOnStderr) {
   const ChildResult r = Batch({}, {{"GPIBSIM_FAULTS", "register=3"}});
   EXPECT_EQ(r.exit_code, 69);

@@ -3,6 +3,7 @@
 #include "driver_library.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <utility>
 
@@ -62,8 +63,10 @@ std::unique_ptr<DriverLibrary> DriverLibrary::Load(const std::string& path) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = dlerror();
-    throw DriverLoadError("cannot load the GPIB driver library " + path + ": " +
-                          (why != nullptr ? why : "unknown error"));
+    std::string reason = why != nullptr ? why : "unknown error";
+    // The loader's text mostly starts with the name again: say it once.
+    if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
+    throw DriverLoadError("cannot load the GPIB driver library " + path + ": " + reason);
   }
   auto calls = std::make_unique<Calls>();
   calls->ibdev = Function<IbdevFn>(handle, "ibdev");
@@ -99,6 +102,15 @@ std::unique_ptr<DriverLibrary> DriverLibrary::Load(const std::string& path) {
 
 DriverLibrary::DriverLibrary(std::string path, void* handle, std::unique_ptr<Calls> calls)
     : path_(std::move(path)), handle_(handle), calls_(std::move(calls)) {}
+
+std::string DriverLibrary::LoadedFile() const {
+  const link_map* map = nullptr;
+  if (dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr ||
+      *map->l_name == '\0') {
+    return path_;
+  }
+  return map->l_name;
+}
 
 DriverLibrary::~DriverLibrary() {
   dlclose(handle_);

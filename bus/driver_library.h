@@ -36,7 +36,10 @@ class DriverLibrary final : public GpibDriver {
   GpibStatus ThreadStatus() override;
   int RegisterThread() override;
   int UnregisterThread() override;
-  std::string Name() const override { return path_; }
+
+  // The file the dynamic loader took for the library (a bare name is
+  // searched on the library path), as the loader names it.
+  std::string LoadedFile() const;
 
  private:
   struct Calls;

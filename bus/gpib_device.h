@@ -1,14 +1,16 @@
 // The analyzer on the GPIB bus: open, write, read and offline through a
-// GpibDriver, with the status of every call kept for the caller and an
-// optional bus trace of every driver call.
+// GpibDriver, with the status of every call kept for the caller, a record of
+// the calls that failed, and an optional bus trace of every driver call.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gpib_driver.h"
 #include "gpib_status.h"
@@ -25,6 +27,28 @@ inline constexpr int kEosMode = 0;
 
 // Shows a critical message to the operator (the window layer's message box).
 using CriticalMessageHook = std::function<void(const std::string& text)>;
+
+// A driver call that reported ERR.
+struct FailedCall {
+  std::string call;  // "ibdev", "ibwrt", "ibrd" or "ibonl"
+  // ibwrt: the text written; ibrd: the text written before it (the query
+  // it answers); otherwise empty.
+  std::string data;
+  int iberr = 0;
+
+  // `ibwrt "TS" (EABO)`, `ibrd after "PFJ?" (EABO)`, `ibdev (ENEB)`.
+  std::string Describe() const;
+};
+
+// The NI-488.2 name of an iberr code ("EABO"), or its number.
+std::string IberrName(int iberr);
+
+// True for the errors after which nothing on the bus can answer: no listener
+// (ENOL), no driver (EDVR), no board (ENEB).
+bool IsDeadBusError(int iberr);
+
+// A point in the device's sequence of calls, from Mark().
+using CallMark = std::uint64_t;
 
 class GpibDevice {
  public:
@@ -51,7 +75,31 @@ class GpibDevice {
   // Status of the last driver call.
   const GpibStatus& Status() const { return status_; }
 
+  // The calls from here on are "since" the returned mark.
+  CallMark Mark();
+  // The first call since `mark` that reported ERR, if any.
+  std::optional<FailedCall> FailureSince(CallMark mark) const;
+  // The last call since `mark` that reported ENOL, EDVR or ENEB, if any.
+  std::optional<FailedCall> DeadBusSince(CallMark mark) const;
+
+  // With a mark: once a call since `mark` has reported ENOL, EDVR or ENEB,
+  // Write and Read make no driver call and no trace line; they end at once
+  // with ERR, that call's iberr and no bytes. Without one (the default), every call is made.
+  // Open and Offline are always made.
+  void SkipIoOnDeadBus(std::optional<CallMark> since) { skip_since_ = since; }
+
+  // True once a trace line could not be written; later lines are dropped.
+  bool TraceFailed() const { return trace_failed_; }
+
  private:
+  struct Failure {
+    CallMark at;
+    FailedCall call;
+  };
+  // True when Write or Read is to make no driver call; sets the status.
+  bool Skipped();
+  // Status after a call, and the failure record.
+  void Completed(const char* call, std::string_view data);
   // One trace line; the registration calls have no I/O status to show.
   void Trace(std::string_view call, std::string_view args, bool with_status = true);
 
@@ -60,6 +108,16 @@ class GpibDevice {
   std::chrono::steady_clock::time_point created_;
   std::int16_t sa_dev_ = 0;
   GpibStatus status_;
+  bool trace_failed_ = false;
+
+  CallMark calls_ = 0;
+  // Only the first failure after each mark is kept (all a query needs), so
+  // the record grows with the marks taken, not with the calls made.
+  std::vector<Failure> failures_;
+  bool failure_since_last_mark_ = false;
+  std::optional<Failure> last_dead_;
+  std::string last_written_;
+  std::optional<CallMark> skip_since_;
 };
 
 // Escapes bytes for the bus trace: \\ \t \n \r and \xNN for anything that is

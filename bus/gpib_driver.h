@@ -3,8 +3,6 @@
 // implement it in process.
 #pragma once
 
-#include <string>
-
 #include "gpib_status.h"
 
 namespace maskcheck {
@@ -25,9 +23,6 @@ class GpibDriver {
   // without them (linux-gpib) reports 0.
   virtual int RegisterThread() = 0;
   virtual int UnregisterThread() = 0;
-
-  // What the driver is called in messages (the library path, for example).
-  virtual std::string Name() const = 0;
 };
 
 }  // namespace maskcheck

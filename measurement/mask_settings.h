@@ -16,12 +16,12 @@ const char* RefModeName(RefMode mode);            // "Peak", "CH.Power"
 struct MaskSettings {
   WlanStandard Standard = WlanStandard::Std11a;
   std::string Channel = "1";
-  std::string CF = "5005";   // MHz
-  std::string SP = "80";     // MHz
-  std::string RL = "10";     // dBm
-  std::string ATT = "30";    // dB
-  std::string RBW = "100";   // kHz
-  std::string VBW = "30";    // kHz
+  std::string CF = "5005";  // MHz
+  std::string SP = "80";    // MHz
+  std::string RL = "10";    // dBm
+  std::string ATT = "30";   // dB
+  std::string RBW = "100";  // kHz
+  std::string VBW = "30";   // kHz
   std::string DET = "Posi";
   std::string TRC = "Write";
   std::string AVT = "3";

@@ -1,11 +1,15 @@
 // MeasSM: one measurement run from the header line to the offline. Every
-// pass is logged; a pass whose judgement cannot be trusted is an "Error".
+// pass is logged; a pass is "Pass" only when every bus call made for it and
+// for the run's setup and reference completed and the analyzer judged 0.
 #include "meas_sm.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include "num_text.h"
+#include "query.h"
+#include "setup_sm.h"
 #include "wait_status.h"
 
 namespace maskcheck {
@@ -13,23 +17,59 @@ namespace maskcheck {
 namespace {
 
 constexpr std::size_t kReplyBufferSize = 50;
+constexpr double kMaxSweepCount = 32767;
 
-// The verdict of a judgement reply, Error for anything but 0 and 1.
-Verdict VerdictOf(std::optional<double> judgement) {
-  if (judgement == 0.0) return Verdict::Pass;
-  if (judgement == 1.0) return Verdict::Fail;
-  return Verdict::Error;  // 4 (no valid judgement), other values, or no number
-}
+// What the run found before its first pass.
+struct RunFacts {
+  std::optional<FailedCall> setup_failure;
+  std::optional<FailedCall> reference_failure;
+  bool level_read = true;  // "Peak": the marker level was read and applied
+};
 
-// Writes `query` and reads its reply into a blank-filled buffer. No value
-// when the write or the read failed or no byte came back.
-std::optional<std::string> Ask(GpibDevice& device, const char* query) {
-  std::string buffer(kReplyBufferSize, ' ');
-  device.Write(query);
-  const bool write_failed = device.Status().Failed();
-  device.Read(buffer);
-  if (write_failed || device.Status().Failed() || device.Status().ibcnt <= 0) return std::nullopt;
-  return buffer;
+// What one pass found.
+struct PassFacts {
+  bool sweep_count_in_range = true;
+  std::int16_t wait = kWaitOk;  // the averaging wait's result, if any
+  std::optional<FailedCall> failure;
+  std::optional<double> judgement;  // the usable "PFJ?" reply
+};
+
+// The one rule for a pass's verdict and, for an "Error", its reason (the
+// texts are listed with PassOutcome). The first cause found is given.
+PassOutcome Decide(const RunFacts& run, const std::optional<FailedCall>& dead,
+                   const PassFacts& pass) {
+  PassOutcome out;
+  out.verdict = Verdict::Error;
+  if (dead) {
+    out.reason = dead->iberr == kEnol
+                     ? "the bus reported no listener at address " + std::to_string(kPrimaryAddress)
+                     : "no GPIB driver or board (" + IberrName(dead->iberr) + ')';
+  } else if (run.setup_failure) {
+    out.reason = "a bus call failed in the setup: " + run.setup_failure->Describe();
+  } else if (run.reference_failure) {
+    out.reason = "a bus call failed in the reference step: " + run.reference_failure->Describe();
+  } else if (!run.level_read) {
+    out.reason = "peak level unreadable";
+  } else if (!pass.sweep_count_in_range) {
+    out.reason = "sweep count out of range";
+  } else if (pass.failure) {
+    out.reason = "a bus call failed: " + pass.failure->Describe();
+  } else if (pass.wait == kWaitTimeout) {
+    out.reason = "averaging did not end within 10 s";
+  } else if (pass.wait != kWaitOk) {
+    out.reason = "averaging ended with an analyzer error";
+  } else if (!pass.judgement) {
+    out.reason = "no reply to \"PFJ?\"";
+  } else if (*pass.judgement == 0.0) {
+    out.verdict = Verdict::Pass;
+  } else if (*pass.judgement == 1.0) {
+    out.verdict = Verdict::Fail;
+  } else if (*pass.judgement == 4.0) {
+    out.reason = "judgement 4 (no valid judgement)";
+  } else {
+    out.reason = "judgement " + NumText(*pass.judgement) + " (not a verdict)";
+  }
+  return out;
 }
 
 // Peak reference: shift the limit line by the marker level plus 1 dB.
@@ -37,8 +77,7 @@ std::optional<std::string> Ask(GpibDevice& device, const char* query) {
 bool ReferenceToPeak(GpibDevice& device) {
   device.Write("TS");
   device.Write("PS");
-  const std::optional<std::string> reply = Ask(device, "ML?");
-  const std::optional<double> level = reply ? ParseNum(*reply) : std::nullopt;
+  const std::optional<double> level = QueryNumber(device, "ML?", kReplyBufferSize);
   if (level) {
     device.Write("LIMAS ON");
     device.Write("LIMASFT" + NumText(*level + 1) + "DB");
@@ -47,16 +86,23 @@ bool ReferenceToPeak(GpibDevice& device) {
   return level.has_value();
 }
 
-// The sweeps of one pass by the trace calculation. False when an averaging
-// wait ended with an error or a time-out.
-bool Sweep(const MaskSettings& s, GpibDevice& device, const RunHooks& hooks) {
+// The sweeps of one pass by the trace calculation, then its judgement.
+PassFacts Sweep(const MaskSettings& s, GpibDevice& device, const RunHooks& hooks) {
+  PassFacts facts;
   const std::string trc = s.TRC;
   if (trc == "Write") {
     device.Write("TS");
   } else if (trc == "Max Hold") {
-    device.Write("CALCA MAX");
+    // The count is cut to a whole number (2.9 makes two sweeps); one that
+    // cannot be counted out makes no sweep and no judgement.
     const double sweeps = ParseVal(s.AVT);
-    for (double i = 1; i <= sweeps; ++i) device.Write("TS");
+    if (!std::isfinite(sweeps) || sweeps > kMaxSweepCount) {
+      facts.sweep_count_in_range = false;
+      return facts;
+    }
+    device.Write("CALCA MAX");
+    const int count = sweeps >= 1 ? static_cast<int>(sweeps) : 0;
+    for (int i = 1; i <= count; ++i) device.Write("TS");
   } else if (trc == "Average") {
     device.Write("CALCA AVG");
     device.Write("AG " + s.AVT);
@@ -64,50 +110,76 @@ bool Sweep(const MaskSettings& s, GpibDevice& device, const RunHooks& hooks) {
     device.Write("AGSGL");
     device.Write("AAVG ON");
     device.Write("CONTS");
-    return WaitAvgEnd(device, hooks) == kWaitOk;
+    facts.wait = WaitAvgEnd(device, hooks);
   }
-  return true;
+  facts.judgement = QueryNumber(device, "PFJ?", kReplyBufferSize);
+  return facts;
 }
 
 }  // namespace
 
-void MeasSM(const MaskSettings& s, GpibDevice& device, ResultLog& log, const RunHooks& hooks) {
+void MeasSM(const MaskSettings& s, GpibDevice& device, ResultLog& log, const RunHooks& hooks,
+            std::optional<CallMark> run_start) {
+  const CallMark run_mark = run_start ? *run_start : device.Mark();
   log.Insert("\r\nTransmit Spectrum Mask check  " + hooks.clock.DateText() + "  " +
              hooks.clock.TimeText() + "\r\n");
   const RefMode ref_mode = s.RefMode;
   const std::string meas_times = s.MeasTimes;
 
+  // Once nobody listens, the run's own calls are not made: each could only
+  // wait out the bus time-out. The closing commands and offline still are.
+  device.SkipIoOnDeadBus(run_mark);
+  RunFacts run;
+  run.setup_failure = device.FailureSince(run_mark);
+  const CallMark reference_mark = device.Mark();
   device.Write("PWCHON");
-  bool reference_ok = true;
   if (ref_mode == RefMode::RefPeak) {
-    reference_ok = ReferenceToPeak(device);
+    run.level_read = ReferenceToPeak(device);
   } else {
     device.Write("LMTA ON");
     device.Write("TS");
   }
   device.Write("PFC ON");
+  run.reference_failure = device.FailureSince(reference_mark);
 
   // A count that is not a 16-bit number makes no passes; an int counter
   // steps past 32767 without overflow.
   const int passes = RoundInt16(ParseVal(meas_times)).value_or(0);
   for (int k = 1; k <= passes; ++k) {
     if (hooks.pass_started) hooks.pass_started(k, passes);
-    const bool sweep_ok = Sweep(s, device, hooks);
-    const std::optional<std::string> reply = Ask(device, "PFJ?");
-    PassOutcome outcome{k, passes, VerdictOf(reply ? ParseLeadingNumber(*reply) : std::nullopt), {}};
-    if (!reference_ok || !sweep_ok) outcome.verdict = Verdict::Error;
+    PassFacts pass;
+    const bool dead_before = device.DeadBusSince(run_mark).has_value();
+    if (!dead_before) {
+      const CallMark pass_mark = device.Mark();
+      pass = Sweep(s, device, hooks);
+      pass.failure = device.FailureSince(pass_mark);
+    }
+    PassOutcome outcome = Decide(run, device.DeadBusSince(run_mark), pass);
+    outcome.pass = k;
+    outcome.passes = passes;
     log.Insert(StrText(k) + " times        " + VerdictWord(outcome.verdict) + "\r\n");
     if (hooks.pass_ended) hooks.pass_ended(outcome);
-    device.Write("CALCA WRITE");
+    // As once per poll in the averaging wait: a close, or an edit of the
+    // trace calculation or sweep count, is seen after every pass.
+    if (hooks.pump_events) hooks.pump_events();
+    if (!dead_before) device.Write("CALCA WRITE");
     if (hooks.stop_requested && hooks.stop_requested()) break;
   }
 
+  device.SkipIoOnDeadBus(std::nullopt);
   device.Write("PFC OFF");
   device.Write("LMTA OFF");
   device.Write("PWCHOFF");
   device.Write("CONTS");
   device.Offline(device.SaDev());
   device.Offline(0);
+}
+
+void SetupAndMeasure(const MaskSettings& s, GpibDevice& device, ResultLog& log,
+                     const RunHooks& hooks) {
+  const CallMark run_start = device.Mark();
+  SetupSM(s, device);
+  MeasSM(s, device, log, hooks, run_start);
 }
 
 }  // namespace maskcheck

@@ -27,8 +27,22 @@ struct PassOutcome {
   int pass = 0;    // 1-based number of this pass
   int passes = 0;  // passes the run was asked for
   Verdict verdict = Verdict::Error;
-  // Empty unless verdict is Error: a short reason, for example
-  // `no reply to "PFJ?"` or `a bus call failed: ibwrt "TS" (EABO)`.
+  // Empty unless verdict is Error: why, in one short line. The first cause
+  // found, in this order, is given:
+  //   the bus reported no listener at address 8     (a call reported ENOL)
+  //   no GPIB driver or board (EDVR)                (or ENEB)
+  //   a bus call failed in the setup: CALL
+  //   a bus call failed in the reference step: CALL
+  //   peak level unreadable                         ("ML?" had no usable reply)
+  //   sweep count out of range                      (Max Hold above 32767)
+  //   a bus call failed: CALL                       (a call of this pass)
+  //   averaging did not end within 10 s
+  //   averaging ended with an analyzer error        (or "*ESR?" unreadable)
+  //   no reply to "PFJ?"
+  //   judgement 4 (no valid judgement)
+  //   judgement N (not a verdict)                   (N the reply's number)
+  // CALL names the first failed call and iberr: `ibwrt "TS" (EABO)`,
+  // `ibrd after "PFJ?" (EABO)`, `ibdev (ENEB)`.
   std::string reason;
 };
 

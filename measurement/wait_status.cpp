@@ -2,11 +2,10 @@
 // byte until a summary bit is set or the deadline has passed.
 #include "wait_status.h"
 
-#include <algorithm>
 #include <optional>
-#include <string>
 
 #include "num_text.h"
+#include "query.h"
 
 namespace maskcheck {
 
@@ -19,24 +18,18 @@ constexpr int kEsrExecutionError = 16;     // bit 4
 constexpr std::size_t kStatusBufferSize = 10;
 constexpr int kPollSleepMs = 10;
 
-// The status buffer is not cleared between reads, so a read that brings
-// nothing sees the last reply (or the NULs it started with) again. Behind a
-// reply that did arrive the buffer is cleared: ParseVal skips line feeds, so
-// "1\n" over "160\n" would otherwise read as 10.
-std::optional<std::int16_t> Query(GpibDevice& device, const char* query, std::string& buffer) {
-  device.Write(query);
-  device.Read(buffer);
-  const long received = device.Status().ibcnt;
-  if (received > 0 && static_cast<std::size_t>(received) < buffer.size()) {
-    std::fill(buffer.begin() + received, buffer.end(), '\0');
-  }
-  return RoundInt16(ParseVal(buffer));
+// A status reply as a 16-bit number; no value when there is no usable
+// reply or it lies outside the 16-bit range.
+std::optional<std::int16_t> QueryStatus(GpibDevice& device, const char* query) {
+  const std::optional<double> reply = QueryNumber(device, query, kStatusBufferSize);
+  if (!reply) return std::nullopt;
+  return RoundInt16(*reply);
 }
 
 }  // namespace
 
 std::int16_t WaitStatus(GpibDevice& device, std::int32_t timeout_s, const RunHooks& hooks) {
-  std::string buffer(kStatusBufferSize, '\0');
+  const CallMark start = device.Mark();
   device.Write("*SRE 160");
   const double deadline = hooks.clock.Now() + static_cast<double>(timeout_s);
 
@@ -44,9 +37,10 @@ std::int16_t WaitStatus(GpibDevice& device, std::int32_t timeout_s, const RunHoo
   for (;;) {
     hooks.clock.SleepMs(kPollSleepMs);
     if (hooks.pump_events) hooks.pump_events();
-    const std::optional<std::int16_t> reply = Query(device, "*STB?", buffer);
+    if (device.DeadBusSince(start)) return kWaitError;  // nothing can answer
+    const std::optional<std::int16_t> reply = QueryStatus(device, "*STB?");
     if (deadline < hooks.clock.Now()) return kWaitTimeout;
-    // A reply outside the 16-bit range counts as an unreadable poll.
+    // No usable reply is an unreadable poll: polling goes on.
     if (reply && (*reply & (kStbOperationSummary | kStbEventSummary)) != 0) {
       stb = *reply;
       break;
@@ -54,7 +48,7 @@ std::int16_t WaitStatus(GpibDevice& device, std::int32_t timeout_s, const RunHoo
   }
   if ((stb & kStbEventSummary) == 0) return kWaitOk;
 
-  const std::optional<std::int16_t> esr = Query(device, "*ESR?", buffer);
+  const std::optional<std::int16_t> esr = QueryStatus(device, "*ESR?");
   if (!esr || (*esr & (kEsrDeviceError | kEsrExecutionError)) != 0) return kWaitError;
   return kWaitOk;
 }

@@ -15,6 +15,9 @@ inline constexpr std::int16_t kWaitTimeout = 2;  // deadline passed first
 
 // "*SRE 160", then polls "*STB?" every 10 ms (one PumpEvents per poll) until
 // bit 7 or 5 is set or `timeout_s` has passed; "*ESR?" when bit 5 is set.
+// A poll without a usable reply (see QueryNumber) is unreadable and polling
+// goes on; an "*ESR?" without one gives 1. Once a call reports that nobody
+// listens or there is no driver or board, it polls no more and gives 1.
 std::int16_t WaitStatus(GpibDevice& device, std::int32_t timeout_s, const RunHooks& hooks);
 
 // "*CLS", "OPR 256", then WaitStatus with 10 s; returns its result.

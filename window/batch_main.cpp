@@ -1,4 +1,4 @@
-// BatchMain: command line, output files, driver, then SetupSM and MeasSM
+// BatchMain: command line, output files, driver, then the run Start makes
 // with the console as log and the interrupt flag as the stop request.
 #include "batch_main.h"
 
@@ -21,11 +21,11 @@
 #include "batch_signals.h"
 #include "bus/driver_library.h"
 #include "bus/gpib_device.h"
+#include "bus/prologix_driver.h"
 #include "measurement/clock.h"
 #include "measurement/meas_sm.h"
 #include "measurement/run_hooks.h"
 #include "measurement/settings_edits.h"
-#include "measurement/setup_sm.h"
 #include "program_options.h"
 #include "results/results_file.h"
 #include "results/results_recorder.h"
@@ -91,18 +91,57 @@ std::optional<BatchRequest> ReadCommandLine() {
   return BatchRequest{*program, *edits, *results};
 }
 
-std::unique_ptr<DriverLibrary> LoadDriver(const QString& library) {
+// The driver: the adapter of --adapter, or the library. None, after the
+// reason on stderr, when it cannot be had; `library` is set for a library.
+std::unique_ptr<GpibDriver> OpenDriver(const ProgramOptions& options,
+                                       const DriverLibrary*& library) {
+  library = nullptr;
+  if (!options.adapter_port.isEmpty()) {
+    try {
+      return PrologixDriver::Connect(FileName(options.adapter_port));
+    } catch (const AdapterError& e) {
+      PrintError(std::string(e.what()));
+      return nullptr;
+    }
+  }
+  const std::string name = FileName(options.driver_library);
   try {
-    return DriverLibrary::Load(FileName(library));
+    std::unique_ptr<DriverLibrary> loaded = DriverLibrary::Load(name);
+    library = loaded.get();
+    return loaded;
   } catch (const DriverLoadError& e) {
     std::string reason = e.what();
-    if (reason.find(FileName(library)) == std::string::npos) {
-      reason =
-          "the GPIB driver library \"" + FileName(library) + "\" could not be loaded: " + reason;
+    if (reason.find(name) == std::string::npos) {
+      reason = "the GPIB driver library \"" + name + "\" could not be loaded: " + reason;
     }
     PrintError(reason + " (to try maskcheck without an analyzer, add --simulate)");
     return nullptr;
   }
+}
+
+// Why the trace or the results file must not be used, as the window checks
+// it: the trace would overwrite the library or talk to the adapter's port,
+// and the results must not go into either or into the trace. Empty: fine.
+std::string OutputFileClash(const BatchRequest& request, const DriverLibrary* library) {
+  const QString& trace = request.program.trace_file;
+  const QString& results = request.results_file;
+  const QString library_file =
+      library != nullptr ? QFile::decodeName(library->LoadedFile().c_str()) : QString();
+  const QString& port = request.program.adapter_port;
+  auto clash = [](const QString& file, const QString& other) {
+    return !file.isEmpty() && !other.isEmpty() && NamesTheSameFile(file, other);
+  };
+  if (clash(trace, library_file)) {
+    return "the bus trace file \"" + FileName(trace) + "\" is the GPIB driver library in use";
+  }
+  if (clash(trace, port)) {
+    return "the bus trace file \"" + FileName(trace) + "\" is the GPIB adapter's port";
+  }
+  if (clash(results, library_file) || clash(results, port) || clash(results, trace)) {
+    return "the results file \"" + FileName(results) +
+           "\" is the driver library, the adapter's port or the bus trace file";
+  }
+  return {};
 }
 
 }  // namespace
@@ -115,8 +154,7 @@ int BatchMain(int argc, char** argv) {
   InstallInterruptHandlers();
   IgnoreWriteSignals();
 
-  // The output files first: nothing goes to the analyzer unless they can be
-  // written.
+  // The results file first, before any driver or bus call.
   std::unique_ptr<ResultsFile> results;
   if (!request->results_file.isEmpty()) {
     std::string error;
@@ -125,6 +163,16 @@ int BatchMain(int argc, char** argv) {
       PrintError(error);
       return kExitCantWrite;
     }
+  }
+
+  const DriverLibrary* library = nullptr;
+  const std::unique_ptr<GpibDriver> driver = OpenDriver(request->program, library);
+  if (!driver) return kExitNoDriver;
+
+  const std::string clash = OutputFileClash(*request, library);
+  if (!clash.empty()) {
+    PrintError(clash + "; choose another file");
+    return kExitCantWrite;
   }
   std::ofstream trace;
   if (!request->program.trace_file.isEmpty()) {
@@ -136,8 +184,6 @@ int BatchMain(int argc, char** argv) {
     }
   }
 
-  const std::unique_ptr<DriverLibrary> driver = LoadDriver(request->program.driver_library);
-  if (!driver) return kExitNoDriver;
   GpibDevice device(*driver, trace.is_open() ? &trace : nullptr);
   if (!device.RegisterThread([](const std::string& text) { PrintError(text); })) {
     return kExitNoDriver;
@@ -167,10 +213,7 @@ int BatchMain(int argc, char** argv) {
   }
 
   // A signal that came before the run sends nothing at all.
-  if (InterruptSignal() == 0) {
-    SetupSM(settings, device);
-    MeasSM(settings, device, log, hooks);
-  }
+  if (InterruptSignal() == 0) SetupAndMeasure(settings, device, log, hooks);
   progress.Hide();
 
   bool output_lost = false;
@@ -180,6 +223,12 @@ int BatchMain(int argc, char** argv) {
   }
   if (!log.Failure().empty()) {
     PrintError("the log could not be written to standard output: " + log.Failure());
+    output_lost = true;
+  }
+  if (device.TraceFailed()) {
+    PrintError(
+        std::string("the bus trace could not be written completely: it stops at the "
+                    "first line that could not be written"));
     output_lost = true;
   }
   return BatchExitStatus(tally, output_lost, InterruptSignal());

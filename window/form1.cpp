@@ -13,12 +13,12 @@
 #include <QRadioButton>
 #include <QStringList>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "measurement/meas_sm.h"
 #include "measurement/run_hooks.h"
-#include "measurement/setup_sm.h"
 #include "results/results_recorder.h"
 
 namespace maskcheck {
@@ -197,8 +197,7 @@ void Form1::Command1_Click() {
     recorder.emplace(*results_, settings_);
     recorder->Attach(hooks);
   }
-  SetupSM(settings_, device_);
-  MeasSM(settings_, device_, log_, hooks);
+  SetupAndMeasure(settings_, device_, log_, hooks);
 
   ui_.Command1->setEnabled(true);
   if (start_had_focus && focusWidget() == this) ui_.Command1->setFocus(Qt::OtherFocusReason);
@@ -209,10 +208,24 @@ void Form1::Command1_Click() {
     text[0] = text[0].toUpper();
     QMessageBox::warning(this, windowTitle(), text + QLatin1Char('.'));
   }
+  if (device_.TraceFailed() && !trace_failure_reported_) {
+    trace_failure_reported_ = true;
+    ReportTraceFailure();
+  }
   if (close_requested_) {
     close_requested_ = false;
     close();
   }
+}
+
+// The trace stopped at the first line that could not be written; the run
+// went on. Said once, on stderr and to the operator.
+void Form1::ReportTraceFailure() {
+  const QString text = QStringLiteral(
+      "The bus trace could not be written completely: it stops at the first line that could not "
+      "be written. The measurement went on.");
+  std::fprintf(stderr, "maskcheck: %s\n", text.toLocal8Bit().constData());
+  QMessageBox::warning(this, QCoreApplication::applicationName(), text);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

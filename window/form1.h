@@ -26,7 +26,6 @@ class Form1 final : public QWidget {
 
   // Always equal to what the window shows.
   const MaskSettings& Settings() const { return settings_; }
-  const Form1Controls& Controls() const { return ui_; }
   bool RunInProgress() const { return running_; }
   // Each run appends a row a pass to `file` (not owned; null: no results
   // file). A row that cannot be written is reported after the run.
@@ -47,6 +46,7 @@ class Form1 final : public QWidget {
   void Text2_Change();
   void TxtCF_KeyPress(int key_ascii);
   void Command1_Click();
+  void ReportTraceFailure();
 
   // Std11a while Check1 is checked.
   WlanStandard ShownStandard() const;
@@ -60,6 +60,7 @@ class Form1 final : public QWidget {
   ResultsFile* results_ = nullptr;
   bool running_ = false;
   bool close_requested_ = false;
+  bool trace_failure_reported_ = false;
 };
 
 }  // namespace maskcheck

@@ -1,5 +1,6 @@
-// maskcheck: loads the GPIB driver, registers the thread with it and shows
-// the main window until it is closed; with --batch, one run without it.
+// maskcheck: loads the GPIB driver or opens the GPIB adapter, registers the
+// thread with it and shows the main window until it is closed; with --batch,
+// one run without it.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include "batch_signals.h"
 #include "bus/driver_library.h"
 #include "bus/gpib_device.h"
+#include "bus/prologix_driver.h"
 #include "form1.h"
 #include "measurement/clock.h"
 #include "program_options.h"
@@ -46,6 +48,17 @@ bool DisplayAvailable(int argc, char** argv) {
   }
   return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
          !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The adapter of --adapter, checked to answer; none, after a critical
+// message naming the port, when it does not.
+std::unique_ptr<maskcheck::GpibDriver> ConnectAdapter(const QString& port) {
+  try {
+    return maskcheck::PrologixDriver::Connect(QFile::encodeName(port).toStdString());
+  } catch (const maskcheck::AdapterError& e) {
+    ShowCritical(QString::fromLocal8Bit(e.what()));
+    return nullptr;
+  }
 }
 
 // --help, --version and unknown options end the program inside process().
@@ -92,10 +105,19 @@ int main(int argc, char** argv) {
   const std::optional<ProgramOptions> options = ProcessCommandLine(app, results_file);
   if (!options) return 1;
 
-  std::unique_ptr<maskcheck::DriverLibrary> driver;
+  std::unique_ptr<maskcheck::GpibDriver> driver;
+  const maskcheck::DriverLibrary* library = nullptr;  // when the driver is a library
+  if (!options->adapter_port.isEmpty()) {
+    driver = ConnectAdapter(options->adapter_port);
+    if (!driver) return 1;
+  }
   try {
-    driver =
-        maskcheck::DriverLibrary::Load(QFile::encodeName(options->driver_library).toStdString());
+    if (!driver) {
+      auto loaded =
+          maskcheck::DriverLibrary::Load(QFile::encodeName(options->driver_library).toStdString());
+      library = loaded.get();
+      driver = std::move(loaded);
+    }
   } catch (const maskcheck::DriverLoadError& e) {
     QString reason = QString::fromLocal8Bit(e.what());
     if (!reason.isEmpty()) reason[0] = reason[0].toUpper();
@@ -110,6 +132,23 @@ int main(int argc, char** argv) {
   }
 
   std::ofstream trace;
+  // Opening the trace truncates its file: never the library just loaded.
+  if (library != nullptr && !options->trace_file.isEmpty() &&
+      maskcheck::NamesTheSameFile(options->trace_file,
+                                  QFile::decodeName(library->LoadedFile().c_str()))) {
+    ShowCritical(QStringLiteral("The bus trace file \"%1\" is the GPIB driver library in use; "
+                                "choose another file for the trace.")
+                     .arg(options->trace_file));
+    return 1;
+  }
+  // Nor the adapter's serial port, which would get the trace as commands.
+  if (!options->adapter_port.isEmpty() && !options->trace_file.isEmpty() &&
+      maskcheck::NamesTheSameFile(options->trace_file, options->adapter_port)) {
+    ShowCritical(QStringLiteral("The bus trace file \"%1\" is the GPIB adapter's port; "
+                                "choose another file for the trace.")
+                     .arg(options->trace_file));
+    return 1;
+  }
   if (!options->trace_file.isEmpty()) {
     trace.open(QFile::encodeName(options->trace_file).toStdString(),
                std::ios::out | std::ios::trunc);

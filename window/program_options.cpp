@@ -4,6 +4,11 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
 
 #include "bus/driver_library.h"
 
@@ -14,6 +19,7 @@ namespace {
 const char* const kSimulate = "simulate";
 const char* const kDriver = "driver";
 const char* const kTrace = "trace";
+const char* const kAdapter = "adapter";
 
 }  // namespace
 
@@ -32,6 +38,11 @@ void AddProgramOptions(QCommandLineParser& parser) {
       QStringLiteral("Load the NI-488.2 compatible driver library <path> (default: %1).")
           .arg(QString::fromLatin1(kDefaultDriverLibrary)),
       QStringLiteral("path")));
+  parser.addOption(QCommandLineOption(
+      QString::fromLatin1(kAdapter),
+      QStringLiteral("Use the Prologix-style GPIB adapter at <port>: a serial device such as "
+                     "/dev/ttyUSB0, or HOST:PORT of an Ethernet adapter."),
+      QStringLiteral("port")));
   parser.addOption(QCommandLineOption(QString::fromLatin1(kTrace),
                                       QStringLiteral("Write a trace of every bus call to <file>."),
                                       QStringLiteral("file")));
@@ -45,8 +56,19 @@ std::optional<ProgramOptions> ReadProgramOptions(const QCommandLineParser& parse
     error = QStringLiteral("--simulate and --driver cannot be used together.");
     return std::nullopt;
   }
+  const bool adapter = parser.isSet(QString::fromLatin1(kAdapter));
+  if (adapter && (simulate || driver)) {
+    error = QStringLiteral("--adapter cannot be used with --simulate or --driver.");
+    return std::nullopt;
+  }
   ProgramOptions options;
-  if (simulate) {
+  if (adapter) {
+    options.adapter_port = parser.value(QString::fromLatin1(kAdapter));
+    if (options.adapter_port.isEmpty()) {
+      error = QStringLiteral("--adapter needs the serial device or HOST:PORT of the adapter.");
+      return std::nullopt;
+    }
+  } else if (simulate) {
     options.driver_library =
         QDir(application_dir).filePath(QString::fromLatin1(kSimulatedDriverFile));
   } else if (driver) {
@@ -54,6 +76,12 @@ std::optional<ProgramOptions> ReadProgramOptions(const QCommandLineParser& parse
     if (options.driver_library.isEmpty()) {
       error = QStringLiteral("--driver needs the path of a driver library.");
       return std::nullopt;
+    }
+    // The loader searches a bare name on the library path only; a file of
+    // that name here is meant.
+    if (!options.driver_library.contains(QLatin1Char('/')) &&
+        QFileInfo(options.driver_library).isFile()) {
+      options.driver_library.prepend(QStringLiteral("./"));
     }
   } else {
     options.driver_library = QString::fromLatin1(kDefaultDriverLibrary);
@@ -64,6 +92,13 @@ std::optional<ProgramOptions> ReadProgramOptions(const QCommandLineParser& parse
     return std::nullopt;
   }
   return options;
+}
+
+bool NamesTheSameFile(const QString& a, const QString& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(QFile::encodeName(a).toStdString(),
+                                     QFile::encodeName(b).toStdString(), ec) &&
+         !ec;
 }
 
 }  // namespace maskcheck

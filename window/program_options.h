@@ -1,5 +1,5 @@
-// The program's command line: which GPIB driver library to load and where
-// to write the bus trace.
+// The program's command line: which GPIB driver library to load (or which
+// GPIB adapter to use) and where to write the bus trace.
 #pragma once
 
 #include <optional>
@@ -14,11 +14,15 @@ namespace maskcheck {
 inline constexpr const char* kSimulatedDriverFile = "libgpib-sim.so";
 
 struct ProgramOptions {
-  QString driver_library;  // a path, or a name for the dynamic loader
-  QString trace_file;      // empty: no bus trace
+  // A path, or a name for the dynamic loader; a bare name that is a file in
+  // the working folder becomes "./NAME".
+  QString driver_library;
+  QString trace_file;    // empty: no bus trace
+  QString adapter_port;  // a Prologix-style adapter instead of a library; empty: none
 };
 
-// Adds --help, --version, --simulate, --driver PATH and --trace FILE.
+// Adds --help, --version, --simulate, --driver PATH, --adapter PORT and
+// --trace FILE.
 void AddProgramOptions(QCommandLineParser& parser);
 
 // Reads the options of a processed parser; `application_dir` is where the
@@ -26,5 +30,9 @@ void AddProgramOptions(QCommandLineParser& parser);
 // contradict each other.
 std::optional<ProgramOptions> ReadProgramOptions(const QCommandLineParser& parser,
                                                  const QString& application_dir, QString& error);
+
+// True when both name one existing file (same device and inode); a path
+// that does not exist names no file.
+bool NamesTheSameFile(const QString& a, const QString& b);
 
 }  // namespace maskcheck

@@ -6,8 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <regex>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -282,6 +284,118 @@ TEST_F(GpibDeviceTest, TraceShowsTheRegistrationCallsWithTheirResults) {
             "RegisterGpibGlobalsForThread\t-> 1\n"
             "UnregisterGpibGlobalsForThread\t-> 0\n"
             "RegisterGpibGlobalsForThread\t-> 0\n");
+}
+
+// Failed calls are kept for the caller: the first since any mark, and the
+// last one that found nobody to listen or no driver.
+TEST_F(GpibDeviceTest, KeepsTheFirstFailedCallSinceAMark) {
+  GpibDevice device(*driver);
+  const CallMark before_open = device.Mark();
+  device.Open();
+  EXPECT_EQ(device.FailureSince(before_open), std::nullopt);
+  device.Write("PFJ?");
+  fake.set_next_status(kIbstaErr | kIbstaTimo | kIbstaCmpl, kEabo);
+  std::string reply(50, ' ');
+  device.Read(reply);
+  const CallMark after_read = device.Mark();
+  fake.set_next_status(kIbstaErr | kIbstaCmpl, kEabo);
+  device.Write("TS");
+  fake.set_next_status(kIbstaErr | kIbstaCmpl, kEnol);
+  device.Write("PS");
+  const CallMark at_end = device.Mark();
+
+  const auto first = device.FailureSince(before_open);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->Describe(), "ibrd after \"PFJ?\" (EABO)");
+  const auto later = device.FailureSince(after_read);
+  ASSERT_TRUE(later.has_value());
+  EXPECT_EQ(later->Describe(), "ibwrt \"TS\" (EABO)");
+  EXPECT_EQ(device.FailureSince(at_end), std::nullopt);
+
+  const auto dead = device.DeadBusSince(before_open);
+  ASSERT_TRUE(dead.has_value());
+  EXPECT_EQ(dead->Describe(), "ibwrt \"PS\" (ENOL)");
+  EXPECT_EQ(device.DeadBusSince(at_end), std::nullopt);
+}
+
+TEST(FailedCall, NamesTheCallAndIberr) {
+  EXPECT_EQ((FailedCall{"ibdev", "", kEneb}).Describe(), "ibdev (ENEB)");
+  EXPECT_EQ((FailedCall{"ibwrt", "LIMASFT-3\n", kEdvr}).Describe(),
+            "ibwrt \"LIMASFT-3\\n\" (EDVR)");
+  EXPECT_EQ(IberrName(kEabo), "EABO");
+  EXPECT_EQ(IberrName(99), "iberr 99");
+  EXPECT_TRUE(IsDeadBusError(kEnol));
+  EXPECT_TRUE(IsDeadBusError(kEdvr));
+  EXPECT_TRUE(IsDeadBusError(kEneb));
+  EXPECT_FALSE(IsDeadBusError(kEabo));
+}
+
+// Once nobody listens, writes and reads make no driver call while asked
+// to; the offline calls are always made.
+TEST_F(GpibDeviceTest, SkipsWritesAndReadsOnADeadBus) {
+  std::ostringstream trace;
+  GpibDevice device(*driver, &trace);
+  device.Open();
+  device.SkipIoOnDeadBus(device.Mark());
+  fake.set_next_status(kIbstaErr | kIbstaCmpl, kEnol);
+  device.Write("IP");
+  fake.reset();
+  device.Write("SI");
+  EXPECT_TRUE(device.Status().Failed());
+  EXPECT_EQ(device.Status().iberr, kEnol);
+  std::string buffer(10, ' ');
+  device.Read(buffer);
+  EXPECT_TRUE(device.Status().Failed());
+  device.Offline(16);
+  EXPECT_THAT(fake.Calls(), ElementsAre("ibonl 16 0"));
+  device.SkipIoOnDeadBus(std::nullopt);
+  device.Write("CONTS");
+  EXPECT_THAT(fake.Calls(), ElementsAre("ibonl 16 0", "ibwrt 16 5 [CONTS]"));
+  EXPECT_EQ(trace.str().find("\tSI\t"), std::string::npos) << "a skipped call was traced";
+}
+
+// Under a locale with a decimal comma the time stamps keep their point.
+TEST_F(GpibDeviceTest, TraceTimeStampsIgnoreTheLocale) {
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "de_DE.UTF-8 is not installed";
+  std::ostringstream trace;
+  GpibDevice device(*driver, &trace);
+  device.Open();
+  device.Write("IP");
+  std::setlocale(LC_ALL, "C");
+  EXPECT_TRUE(
+      std::regex_search(trace.str(), std::regex(R"(^\d+\.\d{6}\tibdev.*\n\d+\.\d{6}\tibwrt)")))
+      << trace.str();
+}
+
+// A trace that cannot be written is noted once; the calls go on.
+TEST_F(GpibDeviceTest, TraceWriteFailureIsNotedAndCallsGoOn) {
+  struct Full : std::streambuf {
+    int overflow(int) override { return traits_type::eof(); }
+  } full;
+  std::ostream trace(&full);
+  GpibDevice device(*driver, &trace);
+  EXPECT_FALSE(device.TraceFailed());
+  device.Open();
+  EXPECT_TRUE(device.TraceFailed());
+  device.Write("IP");
+  EXPECT_THAT(fake.Calls(), ElementsAre("ibdev 0 8 0 13 1 0", "ibwrt 16 2 [IP]"));
+  EXPECT_TRUE(device.TraceFailed());
+}
+
+TEST(DriverLibrary, NamesTheFileItLoaded) {
+  auto driver = DriverLibrary::Load(FAKE_GPIB);
+  EXPECT_EQ(driver->LoadedFile(), FAKE_GPIB);
+}
+
+TEST(DriverLibrary, LoadErrorNamesTheLibraryOnce) {
+  const std::string path = "/nonexistent/libgpib-missing.so.0";
+  try {
+    DriverLibrary::Load(path);
+    FAIL() << "no error for a missing library";
+  } catch (const DriverLoadError& e) {
+    const std::string what = e.what();
+    EXPECT_EQ(what.find(path), what.rfind(path)) << what;
+  }
 }
 
 TEST(EscapeBusBytes, WritesEveryByteReadably) {

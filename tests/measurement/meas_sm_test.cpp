@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "run_script.h"
 #include "support/fake_clock.h"
 #include "support/scripted_driver.h"
 
@@ -24,65 +25,7 @@ using testing::ReadOutcome;
 using testing::ScriptedDriver;
 using testing::Step;
 using testing::W;
-
-using Steps = std::vector<Step>;
-
-class StringLog final : public ResultLog {
- public:
-  void Insert(std::string_view text) override {
-    text_ += text;
-    ++inserts;
-  }
-  const std::string& Text() const { return text_; }
-  int inserts = 0;
-
- private:
-  std::string text_;
-};
-
-const std::string kHeader = "\r\nTransmit Spectrum Mask check  12/30/26  04:02:15\r\n";
-
-Steps operator+(Steps a, const Steps& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-Steps Repeat(const Steps& block, int n) {
-  Steps all;
-  all.reserve(block.size() * static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) all.insert(all.end(), block.begin(), block.end());
-  return all;
-}
-
-// Reference commands: the peak marker read and shift, or channel power.
-Steps PeakRef(const std::string& ml_reply = "-23.40\n", const std::string& shift = "-22.4") {
-  return {W("PWCHON"),        W("TS"),       W("PS"),
-          Q("ML?", ml_reply), W("LIMAS ON"), W("LIMASFT" + shift + "DB"),
-          W("LMTA ON"),       W("PFC ON")};
-}
-Steps PeakRefUnread(Step ml) {
-  return {W("PWCHON"), W("TS"), W("PS"), std::move(ml), W("LMTA ON"), W("PFC ON")};
-}
-const Steps kChPowerRef = {W("PWCHON"), W("LMTA ON"), W("TS"), W("PFC ON")};
-const Steps kClose = {W("PFC OFF"), W("LMTA OFF"), W("PWCHOFF"), W("CONTS")};
-
-Steps Judge(Step pfj) {
-  return {std::move(pfj), W("CALCA WRITE")};
-}
-Steps Judge(const std::string& reply = "0\n") {
-  return Judge(Q("PFJ?", reply));
-}
-Steps WritePass(const std::string& reply = "0\n") {
-  return Steps{W("TS")} + Judge(reply);
-}
-Steps MaxHoldPass(int sweeps, const std::string& reply = "0\n") {
-  return Steps{W("CALCA MAX")} + Repeat({W("TS")}, sweeps) + Judge(reply);
-}
-Steps AveragePass(const std::string& ag, const Steps& status, const std::string& reply = "0\n") {
-  return Steps{W("CALCA AVG"), W(ag),     W("AGC"),     W("AGSGL"),   W("AAVG ON"),
-               W("CONTS"),     W("*CLS"), W("OPR 256"), W("*SRE 160")} +
-         status + Judge(reply);
-}
+using namespace testing::run_script;
 
 std::string Lines(const std::vector<std::string>& verdicts) {
   std::string text = kHeader;
@@ -226,8 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Pass", "Pass"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The write is held off (EABO); the reply to an earlier judgement waits.
 Step PfjWriteFails(std::string reply) {
-  return Step{"PFJ?", std::move(reply), ReadOutcome::kBytes, true};
+  return testing::Failing(Q("PFJ?", std::move(reply)), kEabo);
 }
 
 // A judgement that cannot be read, or a pass made on a faulty reference or
@@ -332,6 +276,31 @@ TEST(MeasSM, TraceAndSweepCountAreReadAfreshEachPass) {
       clock, pump);
   EXPECT_TRUE(r.finished);
   EXPECT_EQ(r.log, Lines({"Pass", "Pass", "Pass"}));
+}
+
+// Events are pumped once after every pass line, in every trace mode: a
+// Write run takes up an edit to Max Hold from the next pass, and a stop
+// asked for then ends the run after that pass.
+TEST(MeasSM, EventsArePumpedAfterEachPassLine) {
+  MaskSettings s;
+  s.MeasTimes = "5";
+  FakeClock clock;
+  int pumps = 0;
+  bool stop = false;
+  auto pump = [&] {
+    ++pumps;
+    if (pumps == 1) {
+      s.TRC = "Max Hold";
+      s.AVT = "2";
+    } else {
+      stop = true;
+    }
+  };
+  const RunResult r = RunMeas(s, PeakRef() + WritePass() + MaxHoldPass(2) + kClose, clock, pump,
+                              [&stop] { return stop; });
+  EXPECT_TRUE(r.finished);
+  EXPECT_EQ(pumps, 2);
+  EXPECT_EQ(r.log, Lines({"Pass", "Pass"}));
 }
 
 TEST(MeasSM, StopRequestEndsAfterTheCurrentPassAndStillCloses) {

@@ -12,10 +12,12 @@
 namespace maskcheck {
 namespace {
 
+using testing::Failing;
 using testing::FakeClock;
 using testing::Q;
 using testing::QErr;
 using testing::QNoBytes;
+using testing::QNoEnd;
 using testing::QTimeout;
 using testing::ScriptedDriver;
 using testing::Step;
@@ -72,15 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"EventSummaryCommandErrorOnly", {Q("*STB?", "160\n"), Q("*ESR?", "32\n")}, 0, 1},
         WaitCase{"MssAloneKeepsPolling", Concat({Polls("64\n", 3), {Q("*STB?", "192\n")}}), 0, 4},
         WaitCase{"OnlyTheLowByteCounts", Concat({Polls("256\n", 2), {Q("*STB?", "384\n")}}), 0, 3},
-        WaitCase{"ReplyWithBlanksAndTabs", {Q("*STB?", " 1 2\t8\n")}, 0, 1},
+        WaitCase{"ReplyWithWhiteSpaceAround", {Q("*STB?", " \t128\r\n")}, 0, 1},
         // Out of the 16-bit range: an unreadable poll, not a status.
         WaitCase{"StatusOutOfRangeIsUnreadable",
                  Concat({Polls("99999\n", 2), {Q("*STB?", "128\n")}}), 0, 3},
         WaitCase{
             "EventStatusOutOfRangeIsAnError", {Q("*STB?", "32\n"), Q("*ESR?", "99999\n")}, 1, 1},
-        // A failed read leaves the previous reply in the buffer: the ESR
-        // read sees "40" again, and 40 has the device error bit.
-        WaitCase{"FailedReadKeepsThePreviousReply", {Q("*STB?", "40\n"), QTimeout("*ESR?")}, 1, 1},
+        // The status byte's reply is not taken for the event status that
+        // never came: no "*ESR?" reply is an error.
+        WaitCase{"EventStatusReadTimesOut", {Q("*STB?", "32\n"), QTimeout("*ESR?")}, 1, 1},
         // Only the bytes of the last reply count: "1\n" after "160\n" is 1,
         // not the 10 that the left-over "0" would make of it.
         WaitCase{"ShorterReplyAfterLongerOne", {Q("*STB?", "160\n"), Q("*ESR?", "1\n")}, 0, 1},
@@ -88,11 +90,65 @@ INSTANTIATE_TEST_SUITE_P(
                  {Q("*STB?", "4096\n"), Q("*STB?", "2\n"), Q("*STB?", "128\n")},
                  0,
                  3},
-        WaitCase{"ReplyWithErrStillCountsItsBytes", {QErr("*STB?", "128\n")}, 0, 1},
+        WaitCase{"ReplyWithErrIsUnreadable", {QErr("*STB?", "128\n"), Q("*STB?", "128\n")}, 0, 2},
         // Each blocked read costs the 10 s bus time-out: the deadline has
         // passed after the first poll.
         WaitCase{"NeverAnswers", {QTimeout("*STB?")}, 2, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Status-byte replies that are no reply: each is an unreadable poll, and
+// the poll after it ends the wait.
+INSTANTIATE_TEST_SUITE_P(
+    UnusableStatusBytes, WaitStatusCase,
+    ::testing::Values(
+        WaitCase{"WithoutEnd", {QNoEnd("*STB?", "128\n"), Q("*STB?", "128\n")}, 0, 2},
+        WaitCase{"NoBytes", {QNoBytes("*STB?"), Q("*STB?", "128\n")}, 0, 2},
+        WaitCase{"BlankInside", {Q("*STB?", "1 28\n"), Q("*STB?", "128\n")}, 0, 2},
+        WaitCase{"TwoNumbers", {Q("*STB?", "128,0\n"), Q("*STB?", "128\n")}, 0, 2},
+        WaitCase{"NulInside",
+                 {Q("*STB?", std::string("32\0"
+                                         "8\n",
+                                         5)),
+                  Q("*STB?", "128\n")},
+                 0,
+                 2},
+        WaitCase{"Letters", {Q("*STB?", "128X\n"), Q("*STB?", "128\n")}, 0, 2},
+        WaitCase{"Hexadecimal", {Q("*STB?", "&H80\n"), Q("*STB?", "128\n")}, 0, 2},
+        // Ten bytes without END: the reply goes on past the buffer.
+        WaitCase{"FillsTheBuffer", {Q("*STB?", "128       4\n"), Q("*STB?", "128\n")}, 0, 2},
+        WaitCase{"WriteFails", {Failing(Q("*STB?", "128\n"), kEabo), Q("*STB?", "128\n")}, 0, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// "*ESR?" replies after bit 5: only a usable reply without bit 3 or 4 is a
+// clean end; no usable reply is an error.
+INSTANTIATE_TEST_SUITE_P(
+    EventStatusReplies, WaitStatusCase,
+    ::testing::Values(
+        WaitCase{"Clean", {Q("*STB?", "32\n"), Q("*ESR?", "0\n")}, 0, 1},
+        WaitCase{"CleanWithWhiteSpace", {Q("*STB?", "32\n"), Q("*ESR?", "\r\n 1 \r\n")}, 0, 1},
+        WaitCase{"ExecutionError", {Q("*STB?", "32\n"), Q("*ESR?", "16\n")}, 1, 1},
+        WaitCase{"ZeroThenJunk", {Q("*STB?", "32\n"), Q("*ESR?", "0,16\n")}, 1, 1},
+        WaitCase{"WithoutEnd", {Q("*STB?", "32\n"), QNoEnd("*ESR?", "0\n")}, 1, 1},
+        WaitCase{"NoBytes", {Q("*STB?", "32\n"), QNoBytes("*ESR?")}, 1, 1},
+        WaitCase{"ReadFails", {Q("*STB?", "32\n"), QErr("*ESR?", "0\n")}, 1, 1},
+        WaitCase{"WriteFails", {Q("*STB?", "32\n"), Failing(Q("*ESR?", "0\n"), kEabo)}, 1, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Once a poll's write finds nobody listening, the wait makes no further
+// call and gives 1 at once rather than polling out its ten seconds.
+TEST(WaitStatus, NoListenerEndsTheWaitAtOnce) {
+  FakeClock clock;
+  ScriptedDriver driver({W("*SRE 160"), Failing(Q("*STB?", "128\n"), kEnol)}, &clock);
+  GpibDevice device(driver);
+  device.Open();
+  device.SkipIoOnDeadBus(device.Mark());
+  RunHooks hooks{clock, nullptr, nullptr};
+  const double start = clock.seconds;
+  EXPECT_EQ(WaitStatus(device, 10, hooks), kWaitError);
+  EXPECT_TRUE(driver.Finished());
+  EXPECT_EQ(driver.Reads(), 0u);
+  EXPECT_LT(clock.seconds, start + 0.1);
+}
 
 TEST(WaitStatus, ReadsThatBringNothingPollUntilTheDeadline) {
   FakeClock clock;

@@ -121,24 +121,30 @@ TEST(BusTrace, AverageRunPollsTheStatusByteUntilTheOperationEvent) {
   EXPECT_GE(polls, 2) << "three sweeps of 5 ms against 0.1 ms polls";
 }
 
-TEST(BusTrace, AbsentAnalyzerFailsWritesWithEnolAndReadsWithTimeouts) {
-  const RunResult r = MeasureRun(MaskSettings{}, SimEnv{"compliant", "absent", ""});
-  int writes = 0, reads = 0;
+// Nothing listens: the setup's writes fail with ENOL at once, and after
+// them the run makes no call for its reference or passes, only its closing
+// commands and the offline calls.
+TEST(BusTrace, AbsentAnalyzerEndsTheRunAfterTheSetupWithoutReads) {
+  MaskSettings s;
+  s.MeasTimes = "5";
+  const RunResult r = MeasureRun(s, SimEnv{"compliant", "absent", ""});
+  std::vector<std::string> writes;
+  int reads = 0;
   for (const auto& l : ParseTrace(r.trace)) {
     if (l.call == "ibwrt") {
-      ++writes;
+      writes.push_back(l.args);
       EXPECT_EQ(l.ibsta, "0x8100");
       EXPECT_EQ(l.iberr, "2");
       EXPECT_EQ(l.ibcnt, "0");
     } else if (l.call == "ibrd") {
       ++reads;
-      EXPECT_EQ(l.ibsta, "0xC100");
-      EXPECT_EQ(l.iberr, "6");
-      EXPECT_EQ(l.ibcnt, "0");
     }
   }
-  EXPECT_EQ(writes, 25 + 13) << "no LIMAS commands without a marker level";
-  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(reads, 0);
+  ASSERT_EQ(writes.size(), 25u + 4u);
+  EXPECT_EQ(std::vector<std::string>(writes.end() - 4, writes.end()),
+            (std::vector<std::string>{"PFC OFF", "LMTA OFF", "PWCHOFF", "CONTS"}));
+  EXPECT_EQ(r.verdicts, (std::vector<std::string>(5, "Error")));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // End-to-end harness: one measurement run of the program's core (SetupSM
-// then MeasSM) on a GpibDevice over libgpib-sim.so loaded with dlopen, with
-// the GPIBSIM_* variables of the run set in the environment, the program's
-// clock sped up like the simulation, the log collected and the bus traced.
+// then MeasSM, as SetupAndMeasure runs them) on a GpibDevice over libgpib-sim.so loaded with
+// dlopen, with the GPIBSIM_* variables of the run set in the environment, the program's clock sped
+// up like the simulation, the log collected and the bus traced.
 #pragma once
 
 #include <chrono>
@@ -92,21 +92,27 @@ inline std::vector<std::string> VerdictsOf(const std::string& log) {
   return out;
 }
 
-inline RunResult MeasureRun(const maskcheck::MaskSettings& settings, const SimEnv& env) {
+// The GPIBSIM_* variables of a run, in this process's environment.
+inline void ApplySimEnv(const SimEnv& env) {
   SetEnv("GPIBSIM_SPEED", std::to_string(kSpeed));
   SetEnv("GPIBSIM_DUT", env.dut);
   SetEnv("GPIBSIM_FAULTS", env.faults);
   SetEnv("GPIBSIM_SEED", env.seed);
+}
+
+// One run through `driver` (by default libgpib-sim.so).
+inline RunResult MeasureRun(const maskcheck::MaskSettings& settings, const SimEnv& env,
+                            maskcheck::GpibDriver& driver = SimDriver()) {
+  ApplySimEnv(env);
   std::ostringstream trace;
-  maskcheck::GpibDevice device(SimDriver(), &trace);
+  maskcheck::GpibDevice device(driver, &trace);
   RunResult r;
   r.registered = device.RegisterThread([&r](const std::string& text) { r.message = text; });
   if (r.registered) {
     FastClock clock;
     TextLog log;
     const maskcheck::RunHooks hooks{clock, [] {}, [] { return false; }};
-    maskcheck::SetupSM(settings, device);
-    maskcheck::MeasSM(settings, device, log, hooks);
+    maskcheck::SetupAndMeasure(settings, device, log, hooks);
     r.log = log.Text();
   }
   r.verdicts = VerdictsOf(r.log);

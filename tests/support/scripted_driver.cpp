@@ -30,6 +30,15 @@ Step WFail(std::string write) {
   return Step{std::move(write), "", ReadOutcome::kNone, true};
 }
 
+Step Failing(Step step, int iberr) {
+  step.write_fails = true;
+  step.write_iberr = iberr;
+  return step;
+}
+Step QNoEnd(std::string write, std::string reply) {
+  return Step{std::move(write), std::move(reply), ReadOutcome::kNoEnd, false};
+}
+
 ScriptedDriver::ScriptedDriver(std::vector<Step> script, FakeClock* clock)
     : script_(std::move(script)), clock_(clock) {}
 
@@ -37,6 +46,10 @@ int ScriptedDriver::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos
   calls_.push_back("ibdev " + std::to_string(board) + ' ' + std::to_string(pad) + ' ' +
                    std::to_string(sad) + ' ' + std::to_string(tmo) + ' ' + std::to_string(eot) +
                    ' ' + std::to_string(eos));
+  if (open_iberr_ >= 0) {
+    status_ = GpibStatus{kIbstaErr | kIbstaCmpl, open_iberr_, 0};
+    return -1;
+  }
   status_ = GpibStatus{kIbstaCmpl, 0, 0};
   return kDescriptor;
 }
@@ -44,7 +57,7 @@ int ScriptedDriver::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos
 int ScriptedDriver::Ibwrt(int ud, const void* data, long count) {
   const std::string text(static_cast<const char*>(data), static_cast<std::size_t>(count));
   calls_.push_back("ibwrt " + text);
-  EXPECT_EQ(ud, kDescriptor) << "write to the wrong descriptor: " << text;
+  EXPECT_EQ(ud, open_iberr_ >= 0 ? -1 : kDescriptor) << "write to the wrong descriptor: " << text;
   pending_ = nullptr;
   if (!strict_) {
     status_ = GpibStatus{kIbstaCmpl, 0, static_cast<long>(count)};
@@ -64,8 +77,9 @@ int ScriptedDriver::Ibwrt(int ud, const void* data, long count) {
   const Step& step = script_[next_];
   ++next_;
   pending_ = &step;
-  status_ = step.write_fails ? GpibStatus{kIbstaErr, kEnol, 0}
+  status_ = step.write_fails ? GpibStatus{kIbstaErr | kIbstaCmpl, step.write_iberr, 0}
                              : GpibStatus{kIbstaCmpl, 0, static_cast<long>(count)};
+  if (open_iberr_ >= 0) status_ = GpibStatus{kIbstaErr | kIbstaCmpl, open_iberr_, 0};
   return status_.ibsta;
 }
 
@@ -86,8 +100,11 @@ int ScriptedDriver::Ibrd(int ud, void* data, long count) {
   }
   const long n = std::min<long>(count, static_cast<long>(step->reply.size()));
   std::memcpy(data, step->reply.data(), static_cast<std::size_t>(n));
-  const int err = step->outcome == ReadOutcome::kErrBytes ? kIbstaErr : 0;
-  status_ = GpibStatus{err | kIbstaCmpl | kIbstaEnd, err != 0 ? kEabo : 0, n};
+  const bool err = step->outcome == ReadOutcome::kErrBytes;
+  const bool end =
+      step->outcome != ReadOutcome::kNoEnd && static_cast<std::size_t>(n) == step->reply.size();
+  status_ = GpibStatus{(err ? kIbstaErr : 0) | kIbstaCmpl | (end ? kIbstaEnd : 0),
+                       err ? step->read_iberr : 0, n};
   return status_.ibsta;
 }
 

@@ -16,9 +16,11 @@ class FakeClock;
 // What the read after a write step brings.
 enum class ReadOutcome {
   kNone,      // no reply pending: the read times out
-  kBytes,     // the reply bytes, with END
+  kBytes,     // the reply bytes, with END on the last one (a reply longer
+              // than the buffer: as many as fit, without END)
   kNoBytes,   // the read succeeds but brings nothing
-  kErrBytes,  // the bytes arrive but the read reports ERR
+  kErrBytes,  // the bytes arrive but the read reports ERR with read_iberr
+  kNoEnd,     // the bytes arrive without END and without ERR
 };
 
 struct Step {
@@ -26,6 +28,8 @@ struct Step {
   std::string reply;
   ReadOutcome outcome = ReadOutcome::kNone;
   bool write_fails = false;
+  int write_iberr = 2;  // ENOL: nothing listens
+  int read_iberr = 6;   // EABO, for kErrBytes
 };
 
 // A write with no reply; a query with its reply.
@@ -35,6 +39,11 @@ Step QNoBytes(std::string write);
 Step QErr(std::string write, std::string reply);
 Step QTimeout(std::string write);
 Step WFail(std::string write);
+// The step with its write failing with ERR and `iberr`; the reply, if any,
+// still waits for the next read.
+Step Failing(Step step, int iberr);
+// A query whose reply bytes come without END.
+Step QNoEnd(std::string write, std::string reply);
 
 // Tag for a driver that takes any write and answers no read.
 struct RecordAll {};
@@ -52,8 +61,10 @@ class ScriptedDriver final : public GpibDriver {
   int Ibonl(int ud, int v) override;
   GpibStatus ThreadStatus() override { return status_; }
   int RegisterThread() override { return 0; }
+  // Makes ibdev fail with ERR and `iberr`, returning -1; every write to -1
+  // then fails the same way (the script still names them).
+  void FailOpen(int iberr) { open_iberr_ = iberr; }
   int UnregisterThread() override { return 0; }
-  std::string Name() const override { return "scripted"; }
 
   // Every call as one line: "ibdev 0 8 0 13 1 0", "ibwrt TS", "ibrd",
   // "ibonl 16 0".
@@ -76,6 +87,7 @@ class ScriptedDriver final : public GpibDriver {
   std::vector<std::string> calls_;
   std::size_t reads_ = 0;
   GpibStatus status_;
+  int open_iberr_ = -1;
 };
 
 }  // namespace maskcheck::testing

@@ -1,7 +1,12 @@
 // The command line: driver library, simulated analyzer, bus trace, and the
 // combinations that are refused.
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <utility>
 
 #include "program_options.h"
 
@@ -53,12 +58,86 @@ class ProgramOptionsTest : public QObject {
     }
   }
 
+  // A bare name that is a file in the working folder is that file; other
+  // bare names are left to the loader's search.
+  void driverNameOfAFileHere() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QFile file(QStringLiteral("libhere.so"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const auto& [given, loaded] :
+         {std::pair{"libhere.so", "./libhere.so"}, std::pair{"libelsewhere.so", "libelsewhere.so"},
+          std::pair{"sub/libhere.so", "sub/libhere.so"}}) {
+      QCommandLineParser parser;
+      maskcheck::AddProgramOptions(parser);
+      QVERIFY(parser.parse({"maskcheck", "--driver", given}));
+      QString error;
+      const auto options = maskcheck::ReadProgramOptions(parser, "here/bin", error);
+      QVERIFY(options.has_value());
+      QCOMPARE(options->driver_library, QString::fromLatin1(loaded));
+    }
+    QVERIFY(QDir::setCurrent(previous));
+  }
+
+  // The trace may not be the loaded library: the same file by any name is
+  // caught, a file that does not exist yet never is.
+  void sameFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString lib = dir.filePath(QStringLiteral("libgpib-sim.so"));
+    const QString other = dir.filePath(QStringLiteral("other.txt"));
+    for (const QString& path : {lib, other}) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString link = dir.filePath(QStringLiteral("link.so"));
+    QVERIFY(QFile::link(lib, link));
+    QVERIFY(maskcheck::NamesTheSameFile(lib, lib));
+    QVERIFY(maskcheck::NamesTheSameFile(dir.path() + QStringLiteral("/./libgpib-sim.so"), lib));
+    QVERIFY(maskcheck::NamesTheSameFile(link, lib));
+    QVERIFY(!maskcheck::NamesTheSameFile(other, lib));
+    QVERIFY(!maskcheck::NamesTheSameFile(dir.filePath(QStringLiteral("new.txt")), lib));
+  }
+
   void helpAndVersion() {
     QCommandLineParser parser;
     maskcheck::AddProgramOptions(parser);
     QVERIFY(parser.parse({"maskcheck", "--help", "--version"}));
     QVERIFY(parser.isSet("help"));
     QVERIFY(parser.isSet("version"));
+  }
+
+  void adapter_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("none") << QStringList{} << "" << false;
+    QTest::newRow("serial") << QStringList{"--adapter", "/dev/ttyUSB0"} << "/dev/ttyUSB0" << false;
+    QTest::newRow("tcp") << QStringList{"--adapter=192.168.1.5:1234", "--trace", "t.txt"}
+                         << "192.168.1.5:1234" << false;
+    QTest::newRow("with simulate")
+        << QStringList{"--adapter", "/dev/ttyACM0", "--simulate"} << "" << true;
+    QTest::newRow("with driver") << QStringList{"--driver", "x.so", "--adapter", "/dev/ttyACM0"}
+                                 << "" << true;
+    QTest::newRow("empty") << QStringList{"--adapter", ""} << "" << true;
+  }
+  void adapter() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, port);
+    QFETCH(bool, refused);
+
+    QCommandLineParser parser;
+    maskcheck::AddProgramOptions(parser);
+    QVERIFY2(parser.parse(QStringList{"maskcheck"} + args), qPrintable(parser.errorText()));
+    QString error;
+    const auto options = maskcheck::ReadProgramOptions(parser, "here/bin", error);
+    QCOMPARE(!options.has_value(), refused);
+    QCOMPARE(error.isEmpty(), !refused);
+    if (options) QCOMPARE(options->adapter_port, port);
   }
 
   void unknownOption() {

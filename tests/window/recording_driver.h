@@ -26,7 +26,6 @@ class RecordingDriver final : public GpibDriver {
   GpibStatus ThreadStatus() override { return GpibStatus{kIbstaCmpl, 0, count_}; }
   int RegisterThread() override { return 0; }
   int UnregisterThread() override { return 0; }
-  std::string Name() const override { return "recording driver"; }
 
   std::vector<std::string> calls;
 

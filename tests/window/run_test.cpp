@@ -73,7 +73,7 @@ struct Bench {
 
 // Calls `action` once, from the first event processing that happens while
 // `when` holds. Timers fire only when events are processed, and during a
-// run that is only inside the averaging wait.
+// run that is inside the averaging wait and after each pass line.
 class DuringRun : public QObject {
  public:
   DuringRun(std::function<bool()> when, std::function<void()> action)
@@ -413,6 +413,22 @@ class RunTest : public QObject {
     QCOMPARE(log.count(QStringLiteral(" times        ")), 1);
     const Lines writes = Writes(b.trace.str());
     QCOMPARE(std::count(writes.begin(), writes.end(), "CALCA AVG"), 1);
+    QVERIFY2(EndsCleanly(b.trace.str()), b.trace.str().c_str());
+  }
+
+  // Events are also handled after each pass line, so a close during a
+  // Write run (which has no wait) ends it after the current pass.
+  void closeDuringMultiPassWriteRun() {
+    Bench& b = *bench_;
+    b.Set("Text5", "5");
+    DuringRun close([&] { return b.Log().contains(QStringLiteral(" 1 times")); },
+                    [&] { b.form.close(); });
+    b.ClickStart();
+    QVERIFY(close.Done());
+    QVERIFY(!b.form.isVisible());
+    QCOMPARE(b.Log().count(QStringLiteral(" times        ")), 1);
+    const Lines writes = Writes(b.trace.str());
+    QCOMPARE(std::count(writes.begin(), writes.end(), "PFJ?"), 1);
     QVERIFY2(EndsCleanly(b.trace.str()), b.trace.str().c_str());
   }
 

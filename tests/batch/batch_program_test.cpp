@@ -20,6 +20,7 @@
 
 #include "bus_trace.h"
 #include "child_process.h"
+#include "python_csv.h"
 #include "results/csv_text.h"
 #include "results/results_row.h"
 #include "shared_runs.h"
@@ -120,28 +121,9 @@ long CountOf(const Lines& lines, const std::string& text) {
   return std::count(lines.begin(), lines.end(), text);
 }
 
-// What Python's csv module reads from `path`; no value when it is not
-// valid CSV.
 std::optional<Records> ReadCsv(const std::string& path) {
-  const ChildResult r = RunChild(PYTHON3, {CSV_FIELDS_SCRIPT, path});
-  if (r.exit_code != 0) {
-    ADD_FAILURE() << "CSV reader: " << r.err;
-    return std::nullopt;
-  }
-  Records records;
-  std::istringstream in(r.out);
-  for (std::string line; std::getline(in, line);) {
-    Lines fields;
-    std::istringstream hex_fields(line);
-    for (std::string hex; hex_fields >> hex;) {
-      std::string field;
-      for (std::size_t i = 1; i + 1 < hex.size(); i += 2) {
-        field += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-      }
-      fields.push_back(field);
-    }
-    records.push_back(fields);
-  }
+  std::optional<Records> records = ReadCsvWithPython(path);
+  if (!records) ADD_FAILURE() << path << " is not valid CSV";
   return records;
 }
 
@@ -385,6 +367,36 @@ TEST(BatchResults, OperatorTextWithCommaAndQuote) {
   ASSERT_TRUE(records);
   ASSERT_EQ(records->size(), 2u);
   EXPECT_EQ((*records)[1][Column("detector")], detector);
+}
+
+// The program records the reasons the run gives, end to end (every reason
+// is in the results tests' table).
+TEST(BatchResults, ReasonsOfTheSimulatedFaults) {
+  struct Case {
+    const char* fault;
+    Lines args;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"absent", {}, "the bus reported no listener at address 8"},
+      {"garbage-ml", {}, "peak level unreadable"},
+      {"avg-error", {"--trace-calc", "Average"}, "averaging ended with an analyzer error"},
+      {"garbage-pfj", {}, "no reply to \"PFJ?\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const std::string file = Scratch("results.csv");
+    const ChildResult r =
+        Batch(c.args + Lines{"--times", "2", "--results", file}, {{"GPIBSIM_FAULTS", c.fault}});
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    const std::optional<Records> records = ReadCsv(file);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) {
+      EXPECT_EQ((*records)[i][Column("verdict")], "Error");
+      EXPECT_EQ((*records)[i][Column("reason")], c.reason);
+    }
+  }
 }
 
 // Nothing is sent to the analyzer: the trace is not even made.

@@ -124,7 +124,6 @@ std::unique_ptr<GpibDriver> OpenDriver(const ProgramOptions& options,
 // and the results must not go into either or into the trace. Empty: fine.
 std::string OutputFileClash(const BatchRequest& request, const DriverLibrary* library) {
   const QString& trace = request.program.trace_file;
-  const QString& results = request.results_file;
   const QString library_file =
       library != nullptr ? QFile::decodeName(library->LoadedFile().c_str()) : QString();
   const QString& port = request.program.adapter_port;
@@ -132,16 +131,19 @@ std::string OutputFileClash(const BatchRequest& request, const DriverLibrary* li
     return !file.isEmpty() && !other.isEmpty() && NamesTheSameFile(file, other);
   };
   if (clash(trace, library_file)) {
-    return "the bus trace file \"" + FileName(trace) + "\" is the GPIB driver library in use";
+    return "the bus trace file \"" + FileName(trace) +
+           "\" is the GPIB driver library in use; choose another file for the trace";
   }
   if (clash(trace, port)) {
-    return "the bus trace file \"" + FileName(trace) + "\" is the GPIB adapter's port";
+    return "the bus trace file \"" + FileName(trace) +
+           "\" is the GPIB adapter's port; choose another file for the trace";
   }
-  if (clash(results, library_file) || clash(results, port) || clash(results, trace)) {
-    return "the results file \"" + FileName(results) +
-           "\" is the driver library, the adapter's port or the bus trace file";
+  QString results = ResultsFileClash(request.results_file, {trace, library_file, port});
+  if (!results.isEmpty()) {
+    results[0] = results[0].toLower();
+    results.chop(1);
   }
-  return {};
+  return results.toLocal8Bit().toStdString();
 }
 
 }  // namespace
@@ -171,7 +173,7 @@ int BatchMain(int argc, char** argv) {
 
   const std::string clash = OutputFileClash(*request, library);
   if (!clash.empty()) {
-    PrintError(clash + "; choose another file");
+    PrintError(clash);
     return kExitCantWrite;
   }
   std::ofstream trace;

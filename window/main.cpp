@@ -161,6 +161,14 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<maskcheck::ResultsFile> results;
   if (!results_file.isEmpty()) {
+    const QString clash = maskcheck::ResultsFileClash(
+        results_file,
+        {options->trace_file, options->adapter_port,
+         library != nullptr ? QFile::decodeName(library->LoadedFile().c_str()) : QString()});
+    if (!clash.isEmpty()) {
+      ShowCritical(clash);
+      return 1;
+    }
     maskcheck::IgnoreWriteSignals();  // a results pipe whose reader went away
     results = maskcheck::OpenResultsFile(results_file, ShowCritical);
     if (!results) return 1;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "program_options.h"
+
 namespace maskcheck {
 
 namespace {
@@ -30,6 +32,18 @@ std::optional<QString> ResultsPathOf(const QCommandLineParser& parser, QString& 
     return std::nullopt;
   }
   return path;
+}
+
+QString ResultsFileClash(const QString& results, const QStringList& others) {
+  for (const QString& other : others) {
+    if (!results.isEmpty() && !other.isEmpty() && NamesTheSameFile(results, other)) {
+      return QStringLiteral(
+                 "The results file \"%1\" is the file \"%2\" that this run uses "
+                 "otherwise; choose another file for the results.")
+          .arg(results, other);
+    }
+  }
+  return {};
 }
 
 std::unique_ptr<ResultsFile> OpenResultsFile(const QString& path,

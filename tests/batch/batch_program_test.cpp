@@ -414,6 +414,44 @@ TEST(BatchResults, FileThatCannotBeOpened) {
   }
 }
 
+// The trace and the results never go into the driver library or each other;
+// nothing is sent then.
+TEST(BatchResults, FilesThatClash) {
+  const std::string library = Scratch("libgpib-copy.so");
+  std::filesystem::copy_file(GPIBSIM_LIBRARY, library);
+  const std::string library_bytes = ReadFile(library);
+  const std::string shared = Scratch("shared.txt");
+  struct Case {
+    const char* name;
+    Lines args;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"trace is the library",
+       {"--driver", library, "--trace", library},
+       "maskcheck: the bus trace file \"" + library +
+           "\" is the GPIB driver library in use; choose another file for the trace\n"},
+      {"results are the library",
+       {"--driver", library, "--results", library},
+       "maskcheck: the results file \"" + library + "\" is the file \"" + library +
+           "\" that this run uses otherwise; choose another file for the results\n"},
+      {"results are the trace",
+       {"--driver", library, "--results", shared, "--trace", shared},
+       "maskcheck: the results file \"" + shared + "\" is the file \"" + shared +
+           "\" that this run uses otherwise; choose another file for the results\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink(shared.c_str());
+    const ChildResult r = RunChild(MASKCHECK_PROGRAM, Lines{"--batch"} + c.args, SimEnv());
+    EXPECT_EQ(r.exit_code, 73);
+    EXPECT_EQ(r.err, c.error);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(ReadFile(library) == library_bytes) << "the library was written to";
+    EXPECT_EQ(ParseTrace(ReadFile(shared)).size(), 0u);
+  }
+}
+
 // Killed between passes, the file holds whole rows only.
 TEST(BatchResults, StaysValidWhenKilledBetweenPasses) {
   const std::string file = Scratch("results.csv");

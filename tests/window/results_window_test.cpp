@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -184,6 +185,25 @@ class ResultsWindowTest : public QObject {
     QCOMPARE(shown, QStringList{QStringLiteral("The results file \"%1\" cannot be opened for "
                                                "appending: %2.")
                                     .arg(path, reason)});
+  }
+
+  void clashWithAnotherFile() {
+    const QString results = kDir + QStringLiteral("clash.csv");
+    const QString other = kDir + QStringLiteral("other.txt");
+    for (const QString& path : {results, other}) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(maskcheck::ResultsFileClash(results, {other, QString()}), QString());
+    QCOMPARE(maskcheck::ResultsFileClash(results, {}), QString());
+    QCOMPARE(maskcheck::ResultsFileClash(QString(), {other}), QString());
+    const QString same = QDir::tempPath() + QStringLiteral("/./") + QFileInfo(results).fileName();
+    QCOMPARE(maskcheck::ResultsFileClash(results, {other, QString(), same}),
+             QStringLiteral("The results file \"%1\" is the file \"%2\" that this run uses "
+                            "otherwise; choose another file for the results.")
+                 .arg(results, same));
+    QFile::remove(results);
+    QFile::remove(other);
   }
 
   void openSuccessShowsNothing() {

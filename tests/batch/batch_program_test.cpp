@@ -164,6 +164,23 @@ INSTANTIATE_TEST_SUITE_P(Runs, BatchSharedRun, ::testing::ValuesIn(SharedRuns())
                            return name;
                          });
 
+// Through the adapter emulator on TCP: the same stream as through the
+// driver library.
+TEST(BatchProgram, ThroughTheAdapterEmulator) {
+  Child adapter(GPIB_ADAPTER_SIM, {"--tcp", "0"}, SimEnv());
+  ASSERT_TRUE(adapter.WaitForOut("\n", 30));
+  const std::string port = adapter.Out().substr(0, adapter.Out().find('\n'));
+  const SharedRun& run = SharedRuns().front();
+  const std::string trace = Scratch("trace.txt");
+  const ChildResult r =
+      RunChild(MASKCHECK_PROGRAM, Lines{"--batch", "--adapter", port, "--trace", trace}, SimEnv());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  std::string why;
+  EXPECT_TRUE(WritesMatch(run.writes, Writes(ReadFile(trace)), why)) << why;
+  ExpectLog(r.out, run.log);
+  ExpectCleanEnd(ReadFile(trace));
+}
+
 TEST(BatchProgram, ExitStatusFollowsTheVerdicts) {
   struct Case {
     const char* name;

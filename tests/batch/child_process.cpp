@@ -98,10 +98,10 @@ bool Child::Pump(int wait_ms) {
   return out_fd_ >= 0 || err_fd_ >= 0;
 }
 
-bool Child::WaitForErr(const std::string& text, double timeout_s) {
+bool Child::WaitFor(const std::string& collected, const std::string& text, double timeout_s) {
   const double end = Seconds() + timeout_s;
-  while (result_.err.find(text) == std::string::npos) {
-    if (Seconds() > end || !Pump(20)) return result_.err.find(text) != std::string::npos;
+  while (collected.find(text) == std::string::npos) {
+    if (Seconds() > end || !Pump(20)) return collected.find(text) != std::string::npos;
   }
   return true;
 }

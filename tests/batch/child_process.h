@@ -36,7 +36,15 @@ class Child {
 
   // Collects output until standard error holds `text` (true) or the child
   // closed its outputs or `timeout_s` passed (false).
-  bool WaitForErr(const std::string& text, double timeout_s);
+  bool WaitForErr(const std::string& text, double timeout_s) {
+    return WaitFor(result_.err, text, timeout_s);
+  }
+  // The same for standard output.
+  bool WaitForOut(const std::string& text, double timeout_s) {
+    return WaitFor(result_.out, text, timeout_s);
+  }
+  // What came so far.
+  const std::string& Out() const { return result_.out; }
   void Signal(int signal_number) { ::kill(pid_, signal_number); }
   // Collects the rest of the output and waits for the end.
   ChildResult Finish(double timeout_s = 120);
@@ -45,6 +53,7 @@ class Child {
   // Reads what is there, waiting at most `wait_ms`; false once both pipes
   // are closed.
   bool Pump(int wait_ms);
+  bool WaitFor(const std::string& collected, const std::string& text, double timeout_s);
 
   pid_t pid_ = -1;
   int out_fd_ = -1;

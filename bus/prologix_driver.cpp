@@ -166,6 +166,7 @@ int PrologixDriver::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos
     return -1;
   }
   listener_ = SomethingListens();
+  eoi_ = eot != 0;
   device_open_ = true;
   in_reply_ = false;
   Done(0, 0);
@@ -192,7 +193,8 @@ int PrologixDriver::Ibwrt(int ud, const void* data, long count) {
   if (!link_->WriteAll(EscapeAdapterData(message) + '\n', deadline)) {
     return Fail(kEabo, kIbstaTimo);
   }
-  return Done(0, count);
+  // As linux-gpib does, a write whose last byte went with EOI reports END.
+  return Done(eoi_ && count > 0 ? kIbstaEnd : 0, count);
 }
 
 int PrologixDriver::Ibrd(int ud, void* data, long count) {

@@ -83,6 +83,7 @@ class PrologixDriver final : public GpibDriver {
   std::unique_ptr<FdLink> link_;
   bool device_open_ = false;
   bool listener_ = true;
+  bool eoi_ = true;  // EOI goes with a write's last byte ("++eoi 1")
   LinkClock::duration bus_timeout_{};
   std::string received_;   // bytes from the adapter not yet handed out
   bool in_reply_ = false;  // the last read stopped inside a reply

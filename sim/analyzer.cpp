@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "sim/analyzer_commands.h"
 #include "sim/channel_power.h"
@@ -54,11 +55,41 @@ void Analyzer::AdvanceTo(double now) {
       if (pending > kMaxCatchUpSweeps) {
         const double skip = pending - kMaxCatchUpSweeps;
         sweep_end_ += skip * state_.sweep_time_s;
-        sweeps_done_ += static_cast<std::uint64_t>(skip);
+        sweeps_done_ += skip < 1e18 ? static_cast<std::uint64_t>(skip) : std::uint64_t{1} << 60;
       }
     }
+    const double end = sweep_end_;
     FinishSweep();
+    UpdateRequest();
+    // Times too large to tell one sweep's end from the next (GPIBSIM_SPEED
+    // keeps them well away from that): stop rather than spin.
+    if (sweeping_ && !(sweep_end_ > end)) break;
   }
+}
+
+double Analyzer::NextSweepEnd() const {
+  return sweeping_ ? sweep_end_ : std::numeric_limits<double>::infinity();
+}
+
+void Analyzer::UpdateRequest() {
+  const bool mss = (status_.StatusByte(HasOutput()) & kStbMss) != 0;
+  if (mss && !mss_) rqs_ = true;
+  if (!mss) rqs_ = false;
+  mss_ = mss;
+}
+
+void Analyzer::DeviceClear() {
+  output_.clear();
+  output_pos_ = 0;
+  UpdateRequest();
+}
+
+int Analyzer::SerialPoll() {
+  AdvanceTo(now_);
+  UpdateRequest();
+  const int stb = (status_.StatusByte(HasOutput()) & ~kStbMss) | (rqs_ ? kStbMss : 0);
+  rqs_ = false;
+  return stb;
 }
 
 void Analyzer::BeginSweep(double start) {
@@ -103,9 +134,10 @@ void Analyzer::Execute(std::string_view message, double now) {
   const auto commands = ParseMessage(message);
   if (!commands) {
     status_.RaiseEvent(kEsrCommandError);
-    return;
+  } else {
+    for (const auto& command : *commands) ExecuteCommand(*this, command, now_);
   }
-  for (const auto& command : *commands) ExecuteCommand(*this, command, now_);
+  UpdateRequest();
 }
 
 std::size_t Analyzer::ReadOutput(char* dest, std::size_t max, bool* ended) {
@@ -117,11 +149,13 @@ std::size_t Analyzer::ReadOutput(char* dest, std::size_t max, bool* ended) {
     output_.clear();
     output_pos_ = 0;
   }
+  UpdateRequest();
   return n;
 }
 
 void Analyzer::NoteEmptyRead() {
   status_.RaiseEvent(kEsrQueryError);
+  UpdateRequest();
 }
 
 void Analyzer::Reply(std::string text) {

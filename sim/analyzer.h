@@ -45,8 +45,20 @@ class Analyzer {
   // Moves up to `max` reply bytes to `dest`; `*ended` tells whether the
   // last byte of the reply went.
   std::size_t ReadOutput(char* dest, std::size_t max, bool* ended);
+  // The reply bytes not yet read.
+  std::string_view PendingOutput() const { return std::string_view(output_).substr(output_pos_); }
   // A read found nothing to read.
   void NoteEmptyRead();
+  // Device clear: the pending reply goes; the status registers stay.
+  void DeviceClear();
+  // Serial poll: the status byte with RQS in bit 6 instead of MSS; the poll
+  // clears RQS. Takes no reply and raises no error.
+  int SerialPoll();
+  // The analyzer requests service: a bit enabled by "*SRE" rose in its
+  // status byte and no serial poll has answered it since.
+  bool RequestsService() const { return rqs_; }
+  // When the running sweep ends; infinity while idle.
+  double NextSweepEnd() const;
 
   // The judgement "PFJ?" gives now.
   int Judgement() const;
@@ -78,6 +90,8 @@ class Analyzer {
  private:
   void BeginSweep(double start);
   void FinishSweep();
+  // RQS follows the rising edges of MSS.
+  void UpdateRequest();
 
   AnalyzerState state_;
   StatusRegisters status_;
@@ -102,6 +116,8 @@ class Analyzer {
 
   std::string output_;
   std::size_t output_pos_ = 0;
+  bool rqs_ = false;
+  bool mss_ = false;
 };
 
 }  // namespace gpibsim

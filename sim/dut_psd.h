@@ -20,9 +20,7 @@ class DutSpectrum {
   // Total power reaching the analyzer input; -inf dBm when off.
   double TotalPowerDbm() const;
 
-  bool IsOfdm() const { return ofdm_; }
   DutProfile Profile() const { return profile_; }
-  double CentreHz() const { return centre_hz_; }
 
   // Shape of the wanted signal relative to its in-band reference density
   // (OFDM: the flat top; DSSS: the centre of the main lobe), and the

@@ -59,11 +59,11 @@ SimOptions ReadOptions(const EnvLookup& env) {
   SimOptions options;
   if (const char* text = env("GPIBSIM_SPEED")) {
     const auto speed = ParseDecimal(text);
-    if (speed && *speed > 0) {
+    if (speed && *speed > 0 && *speed <= kMaxSpeed) {
       options.speed = *speed;
     } else {
-      options.warnings.push_back(std::string("GPIBSIM_SPEED: not a positive number: '") + text +
-                                 "'");
+      options.warnings.push_back(std::string("GPIBSIM_SPEED: not a number above 0 and at most ") +
+                                 WholeText(static_cast<long long>(kMaxSpeed)) + ": '" + text + "'");
     }
   }
   if (const char* text = env("GPIBSIM_DUT")) {

@@ -25,6 +25,11 @@ struct Faults {
 
 inline constexpr std::uint64_t kDefaultSeed = 488;
 
+// The largest GPIBSIM_SPEED: simulated time grows by the speed times the
+// real time, and at this factor a day of running still keeps steps of a few
+// microseconds apart in a double.
+inline constexpr double kMaxSpeed = 1e5;
+
 struct SimOptions {
   double speed = 1.0;  // divides every simulated duration
   DutProfile dut = DutProfile::kCompliant;

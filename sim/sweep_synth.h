@@ -51,8 +51,6 @@ class SweepSynth {
   // settings of the last call to Prepare or Synthesize.
   const TraceData& MeanDbm() const { return mean_dbm_; }
   void Prepare(const SweepSettings& settings);
-  // Mixer level: total input power minus the attenuation.
-  double MixerLevelDbm() const { return mixer_dbm_; }
 
  private:
   void PrepareSignal(const SweepSettings& s);

@@ -28,7 +28,8 @@ RunResult InFreshThread(const MaskSettings& settings, const SimEnv& env,
                         maskcheck::GpibDriver* driver) {
   RunResult r;
   std::thread run([&] {
-    r = driver != nullptr ? MeasureRun(settings, env, *driver) : MeasureRun(settings, env);
+    r = driver != nullptr ? MeasureRunDlopen(settings, env, *driver)
+                          : MeasureRunDlopen(settings, env);
   });
   run.join();
   return r;

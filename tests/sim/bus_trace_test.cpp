@@ -47,7 +47,7 @@ std::vector<std::string> Setup11a() {
 }
 
 TEST(BusTrace, PeakWriteRunShowsTheFullCommandStream) {
-  const RunResult r = MeasureRun(MaskSettings{}, SimEnv{});
+  const RunResult r = MeasureRunDlopen(MaskSettings{}, SimEnv{});
   ASSERT_EQ(r.verdicts, std::vector<std::string>{"Pass"}) << r.log;
   std::vector<TraceLine> lines = ParseTrace(r.trace);
   // Registration first (no status columns of its own matter here).
@@ -81,6 +81,8 @@ TEST(BusTrace, PeakWriteRunShowsTheFullCommandStream) {
   for (const auto& l : lines) {
     if (l.call == "ibrd") {
       EXPECT_EQ(l.ibsta, "0x2100") << "END on the reply's last byte";
+    } else if (l.call == "ibwrt") {
+      EXPECT_EQ(l.ibsta, "0x2100") << "END: the last byte went with EOI";
     } else {
       EXPECT_EQ(l.ibsta, "0x0100") << l.call << " " << l.args;
     }
@@ -145,6 +147,25 @@ TEST(BusTrace, AbsentAnalyzerEndsTheRunAfterTheSetupWithoutReads) {
   EXPECT_EQ(std::vector<std::string>(writes.end() - 4, writes.end()),
             (std::vector<std::string>{"PFC OFF", "LMTA OFF", "PWCHOFF", "CONTS"}));
   EXPECT_EQ(r.verdicts, (std::vector<std::string>(5, "Error")));
+}
+
+// The in-process driver stands for the library: the same run gives the same
+// calls, texts and status words through both.
+TEST(BusTrace, InProcessRunMatchesTheLibraryRun) {
+  MaskSettings s;
+  s.TRC = "Max Hold";
+  const SimEnv env{"failing", "", "77"};
+  const auto in_process = ParseTrace(MeasureRun(s, env).trace);
+  const auto library = ParseTrace(MeasureRunDlopen(s, env).trace);
+  ASSERT_GT(library.size(), 40u);
+  ASSERT_EQ(in_process.size(), library.size());
+  for (std::size_t i = 0; i < library.size(); ++i) {
+    const auto& a = in_process[i];
+    const auto& b = library[i];
+    EXPECT_EQ(a.call + " " + a.args + " " + a.ibsta + " " + a.iberr + " " + a.ibcnt,
+              b.call + " " + b.args + " " + b.ibsta + " " + b.iberr + " " + b.ibcnt)
+        << "line " << i;
+  }
 }
 
 }  // namespace

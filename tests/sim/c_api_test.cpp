@@ -5,8 +5,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -54,6 +57,8 @@ class CApi : public ::testing::Test {
     Find(handle_, "iberr", api_.iberr);
     Find(handle_, "ibcnt", api_.ibcnt);
     Find(handle_, "ibcntl", api_.ibcntl);
+    // Runs of other tests through the library leave this thread registered.
+    if (api_.unregister_thread) api_.unregister_thread();
   }
   void TearDown() override {
     if (handle_) dlclose(handle_);
@@ -67,10 +72,42 @@ TEST_F(CApi, ExportsOnlyTheDriverCalls) {
   EXPECT_EQ(dlsym(handle_, "_ZN7gpibsim8AnalyzerC1Ed"), nullptr) << "model symbols stay hidden";
 }
 
+// The names between "global:" and "local:" of the linker version script.
+std::vector<std::string> MapNames() {
+  std::ifstream in(GPIBSIM_VERSION_SCRIPT);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string all = text.str();
+  const auto begin = all.find("global:");
+  const auto end = all.find("local:");
+  std::vector<std::string> names;
+  if (begin == std::string::npos || end == std::string::npos) return names;
+  std::string name;
+  for (const char c : all.substr(begin + 7, end - begin - 7)) {
+    if (c == ';' || c == ' ' || c == '\n') {
+      if (!name.empty()) names.push_back(name);
+      name.clear();
+    } else {
+      name += c;
+    }
+  }
+  return names;
+}
+
+// Programs linked against linux-gpib ask for each symbol at its version node.
+TEST_F(CApi, EveryExportCarriesLinuxGpibsVersionNode) {
+  const std::vector<std::string> names = MapNames();
+  ASSERT_GT(names.size(), 50u);
+  for (const std::string& name : names) {
+    EXPECT_NE(dlvsym(handle_, name.c_str(), "GPIB_DUMMY_VERSION"), nullptr) << name;
+    EXPECT_EQ(dlvsym(handle_, name.c_str(), "GPIB_OTHER_VERSION"), nullptr) << name;
+  }
+}
+
 TEST_F(CApi, StatusIsPerThreadAndCopiedToTheGlobals) {
   const int ud = api_.ibdev(0, 8, 0, 13, 1, 0);
   ASSERT_EQ(ud, 16);
-  EXPECT_EQ(api_.ibwrt(ud, "*ESE?", 5), 0x0100);
+  EXPECT_EQ(api_.ibwrt(ud, "*ESE?", 5), 0x2100) << "END: the last byte went with EOI";
   EXPECT_EQ(api_.thread_ibcnt(), 5);
   char reply[16] = {};
   EXPECT_EQ(api_.ibrd(ud, reply, sizeof reply), 0x2100);

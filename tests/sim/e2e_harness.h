@@ -1,11 +1,15 @@
 // End-to-end harness: one measurement run of the program's core (SetupSM
-// then MeasSM, as SetupAndMeasure runs them) on a GpibDevice over libgpib-sim.so loaded with
-// dlopen, with the GPIBSIM_* variables of the run set in the environment, the program's clock sped
-// up like the simulation, the log collected and the bus traced.
+// then MeasSM, as SetupAndMeasure runs them) on a GpibDevice, with the log
+// collected and the bus traced. MeasureRun drives the simulator in process
+// on its manual clock (no real time passes); MeasureRunDlopen drives
+// libgpib-sim.so loaded with dlopen (or another driver), with the GPIBSIM_*
+// variables set in the environment and the program's clock sped up like the
+// simulation.
 #pragma once
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,6 +18,7 @@
 
 #include "bus/driver_library.h"
 #include "bus/gpib_device.h"
+#include "in_process_driver.h"
 #include "measurement/clock.h"
 #include "measurement/mask_settings.h"
 #include "measurement/meas_sm.h"
@@ -22,8 +27,10 @@
 
 namespace gpibsim::e2e {
 
-// Both the simulation and the program's clock run this much faster.
+// Through dlopen both the simulation and the program's clock run this much
+// faster.
 inline constexpr double kSpeed = 100.0;
+inline constexpr const char* kSpeedText = "100";
 
 inline maskcheck::DriverLibrary& SimDriver() {
   static const std::unique_ptr<maskcheck::DriverLibrary> driver =
@@ -94,22 +101,20 @@ inline std::vector<std::string> VerdictsOf(const std::string& log) {
 
 // The GPIBSIM_* variables of a run, in this process's environment.
 inline void ApplySimEnv(const SimEnv& env) {
-  SetEnv("GPIBSIM_SPEED", std::to_string(kSpeed));
+  SetEnv("GPIBSIM_SPEED", kSpeedText);
   SetEnv("GPIBSIM_DUT", env.dut);
   SetEnv("GPIBSIM_FAULTS", env.faults);
   SetEnv("GPIBSIM_SEED", env.seed);
 }
 
-// One run through `driver` (by default libgpib-sim.so).
-inline RunResult MeasureRun(const maskcheck::MaskSettings& settings, const SimEnv& env,
-                            maskcheck::GpibDriver& driver = SimDriver()) {
-  ApplySimEnv(env);
+// The run itself, on any driver and clock.
+inline RunResult RunOn(maskcheck::GpibDriver& driver, maskcheck::Clock& clock,
+                       const maskcheck::MaskSettings& settings) {
   std::ostringstream trace;
   maskcheck::GpibDevice device(driver, &trace);
   RunResult r;
   r.registered = device.RegisterThread([&r](const std::string& text) { r.message = text; });
   if (r.registered) {
-    FastClock clock;
     TextLog log;
     const maskcheck::RunHooks hooks{clock, [] {}, [] { return false; }};
     maskcheck::SetupAndMeasure(settings, device, log, hooks);
@@ -118,6 +123,34 @@ inline RunResult MeasureRun(const maskcheck::MaskSettings& settings, const SimEn
   r.verdicts = VerdictsOf(r.log);
   r.trace = trace.str();
   return r;
+}
+
+inline std::map<std::string, std::string> EnvOf(const SimEnv& env) {
+  std::map<std::string, std::string> vars;
+  if (!env.dut.empty()) vars["GPIBSIM_DUT"] = env.dut;
+  if (!env.faults.empty()) vars["GPIBSIM_FAULTS"] = env.faults;
+  if (!env.seed.empty()) vars["GPIBSIM_SEED"] = env.seed;
+  return vars;
+}
+
+// A run on `driver` (whose model the caller may inspect afterwards).
+inline RunResult MeasureRunOn(testing::InProcessDriver& driver,
+                              const maskcheck::MaskSettings& settings) {
+  testing::TiedClock clock(driver.SimTime());
+  return RunOn(driver, clock, settings);
+}
+
+inline RunResult MeasureRun(const maskcheck::MaskSettings& settings, const SimEnv& env) {
+  testing::InProcessDriver driver(EnvOf(env));
+  return MeasureRunOn(driver, settings);
+}
+
+// A run on real time sped up, through `driver` (by default libgpib-sim.so).
+inline RunResult MeasureRunDlopen(const maskcheck::MaskSettings& settings, const SimEnv& env,
+                                  maskcheck::GpibDriver& driver = SimDriver()) {
+  ApplySimEnv(env);
+  FastClock clock;
+  return RunOn(driver, clock, settings);
 }
 
 // One line of the bus trace, split at its tabs.

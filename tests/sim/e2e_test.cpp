@@ -1,6 +1,8 @@
-// End-to-end runs through dlopen of libgpib-sim.so: the verdicts the program
-// logs for compliant and failing transmitters, 802.11a and 802.11b, each trace
-// calculation and both references, and "Error" for every fault.
+// End-to-end runs of the program's core on the simulated analyzer: the
+// verdicts it logs for compliant and failing transmitters, 802.11a and
+// 802.11b, each trace calculation and both references, and "Error" for every
+// fault (in process, on simulated time); runs through dlopen of
+// libgpib-sim.so for the environment and the thread registration.
 #include <gtest/gtest.h>
 
 #include "e2e_harness.h"
@@ -106,10 +108,26 @@ TEST(E2e, GarbageMarkerLevelLeavesTheLineUnshifted) {
 
 TEST(E2e, ConsecutiveRunsInOneProcessFollowTheEnvironment) {
   const MaskSettings s = Settings(A, "Write", kPeak);
-  EXPECT_EQ(MeasureRun(s, kCompliant).verdicts, std::vector<std::string>{"Pass"});
-  EXPECT_EQ(MeasureRun(s, kFailing).verdicts, std::vector<std::string>{"Fail"});
-  EXPECT_EQ(MeasureRun(s, Fault("absent")).verdicts, std::vector<std::string>{"Error"});
-  EXPECT_EQ(MeasureRun(s, kCompliant).verdicts, std::vector<std::string>{"Pass"});
+  EXPECT_EQ(MeasureRunDlopen(s, kCompliant).verdicts, std::vector<std::string>{"Pass"});
+  EXPECT_EQ(MeasureRunDlopen(s, kFailing).verdicts, std::vector<std::string>{"Fail"});
+  EXPECT_EQ(MeasureRunDlopen(s, Fault("absent")).verdicts, std::vector<std::string>{"Error"});
+  EXPECT_EQ(MeasureRunDlopen(s, kCompliant).verdicts, std::vector<std::string>{"Pass"});
+}
+
+TEST(E2e, AnAveragingRunThroughTheLibraryPasses) {
+  const RunResult r = MeasureRunDlopen(Settings(B, "Average", kPeak), kCompliant);
+  EXPECT_EQ(r.verdicts, std::vector<std::string>{"Pass"}) << r.log;
+}
+
+TEST(E2e, ARunInProcessTakesNoRealTime) {
+  MaskSettings s = Settings(A, "Average", kPeak);
+  s.MeasTimes = "3";
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult r = MeasureRun(s, Fault("absent"));  // 10 s time-outs on simulated time
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r.verdicts, (std::vector<std::string>{"Error", "Error", "Error"})) << r.log;
+  EXPECT_LT(took, 2.0);
 }
 
 TEST(E2e, SameSeedSameRun) {
@@ -135,7 +153,7 @@ struct RegisterCase {
 
 class Registration : public ::testing::TestWithParam<RegisterCase> {};
 TEST_P(Registration, ResultReachesTheProgram) {
-  const RunResult r = MeasureRun(Settings(A, "Write", kPeak), Fault(GetParam().faults));
+  const RunResult r = MeasureRunDlopen(Settings(A, "Write", kPeak), Fault(GetParam().faults));
   EXPECT_EQ(r.registered, GetParam().registered);
   EXPECT_EQ(r.message, GetParam().message);
 }

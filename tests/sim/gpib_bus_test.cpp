@@ -5,46 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
 #include <string>
+
+#include "bus_fixture.h"
 
 namespace gpibsim {
 namespace {
-
-class BusTest : public ::testing::Test {
- protected:
-  BusTest() : vars_(std::make_shared<std::map<std::string, std::string>>()) {}
-
-  void SetEnv(const std::string& name, const std::string& value) { (*vars_)[name] = value; }
-  void UnsetEnv(const std::string& name) { vars_->erase(name); }
-
-  SimBus& Bus() {
-    if (!bus_) {
-      auto vars = vars_;
-      bus_ = std::make_unique<SimBus>(clock_, [vars](const char* name) -> const char* {
-        const auto it = vars->find(name);
-        return it == vars->end() ? nullptr : it->second.c_str();
-      });
-    }
-    return *bus_;
-  }
-
-  int Open(int pad = 8, int tmo = 13) { return Bus().Ibdev(0, pad, 0, tmo, 1, 0, st_); }
-  int Write(int ud, const std::string& text) {
-    return Bus().Ibwrt(ud, text.data(), static_cast<long>(text.size()), st_);
-  }
-  std::string Read(int ud, long count) {
-    std::string buf(static_cast<std::size_t>(count), '#');
-    Bus().Ibrd(ud, buf.data(), count, st_);
-    return buf.substr(0, static_cast<std::size_t>(st_.ibcnt));
-  }
-
-  ManualSimClock clock_;
-  std::shared_ptr<std::map<std::string, std::string>> vars_;
-  std::unique_ptr<SimBus> bus_;
-  CallStatus st_;
-};
 
 TEST_F(BusTest, DescriptorsStartAt16AndOfflineFreesThem) {
   EXPECT_EQ(Open(), 16);
@@ -60,10 +26,11 @@ TEST_F(BusTest, AFreedDescriptorIsGone) {
   const int ud = Open();
   Bus().Ibonl(ud, 0, st_);
   Write(ud, "IP");
-  EXPECT_EQ(st_.ibsta & kErr, kErr);
-  EXPECT_EQ(st_.iberr, kEdvr);
+  EXPECT_EQ(st_.ibsta, kErr) << "ERR alone, as for a descriptor never opened";
+  EXPECT_EQ(st_.iberr, kEarg);
   Bus().Ibonl(ud, 0, st_);
-  EXPECT_EQ(st_.ibsta & kErr, kErr);
+  EXPECT_EQ(st_.ibsta, kErr);
+  EXPECT_EQ(st_.iberr, kEarg);
 }
 
 struct OpenArgs {
@@ -102,7 +69,7 @@ TEST_F(BusTest, EnvironmentIsReadAgainAtEachOpen) {
   UnsetEnv("GPIBSIM_FAULTS");
   Open();
   Write(ud, "IP");
-  EXPECT_EQ(st_.ibsta, kCmpl) << "the new setting applies to every descriptor";
+  EXPECT_EQ(st_.ibsta, kCmpl | kEnd) << "the new setting applies to every descriptor";
 }
 
 struct TimeoutCase {
@@ -129,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, ReadTimeout,
 TEST_F(BusTest, MuteAnalyzerTakesWritesAndTimesOutReads) {
   SetEnv("GPIBSIM_FAULTS", "mute");
   const int ud = Open();
-  EXPECT_EQ(Write(ud, "*STB?"), kCmpl);
+  EXPECT_EQ(Write(ud, "*STB?"), kCmpl | kEnd);
   EXPECT_EQ(st_.ibcnt, 5);
   EXPECT_EQ(Read(ud, 10), "");
   EXPECT_EQ(st_.ibsta, kErr | kTimo | kCmpl);
@@ -170,7 +137,7 @@ TEST_F(BusTest, ASweepHoldsTheBusUntilItEnds) {
   Write(ud, "TS");
   EXPECT_EQ(clock_.Now(), start) << "TS itself returns at once";
   Write(ud, "PS");
-  EXPECT_EQ(st_.ibsta, kCmpl);
+  EXPECT_EQ(st_.ibsta, kCmpl | kEnd);
   EXPECT_NEAR(clock_.Now() - start, 2.0 / 4, 1e-9);
   EXPECT_EQ(Bus().Instrument().SweepsDone(), 1u);
 }
@@ -188,7 +155,7 @@ TEST_F(BusTest, ASweepLongerThanTheTimeoutFailsTheNextCall) {
   Write(ud, "ML?");  // from 10 s on: 20 s still to go
   EXPECT_EQ(st_.ibsta & kErr, kErr);
   Write(ud, "ML?");  // from 20 s on: the sweep ends within the time-out
-  EXPECT_EQ(st_.ibsta, kCmpl);
+  EXPECT_EQ(st_.ibsta, kCmpl | kEnd);
   EXPECT_FALSE(Read(ud, 50).empty());
 }
 

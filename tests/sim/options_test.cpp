@@ -93,6 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"GPIBSIM_SEED", "1.5"}, std::pair{"GPIBSIM_FAULTS", "smoke"},
                       std::pair{"GPIBSIM_FAULTS", "register=x"}));
 
+TEST(Options, SpeedUpToTheMaximum) {
+  EXPECT_EQ(ReadOptions(Env({{"GPIBSIM_SPEED", "1e5"}})).speed, kMaxSpeed);
+  EXPECT_EQ(ReadOptions(Env({{"GPIBSIM_SPEED", "0.001"}})).speed, 0.001);
+}
+
 using OptionsInCommaLocale = InCommaLocale<>;
 
 TEST_F(OptionsInCommaLocale, FractionsKeepTheFullStop) {

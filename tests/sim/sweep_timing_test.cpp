@@ -106,5 +106,16 @@ TEST(SweepTiming, AverageSmoothsTheTrace) {
   EXPECT_LT(spread(d.Model().TraceA().Data()), one / 2.5);
 }
 
+// Far beyond any time GPIBSIM_SPEED can reach, where a double no longer
+// tells one sweep's end from the next: the catch-up ends, with no overflow.
+TEST(SweepTiming, TimesTooFarToResolveStillReturn) {
+  for (const double far : {1e15, 1e18, 1e300}) {
+    Analyzer a(0.0);
+    a.AdvanceTo(far);
+    EXPECT_GT(a.SweepsDone(), 1000u) << far;
+    EXPECT_TRUE(a.Sweeping()) << far;
+  }
+}
+
 }  // namespace
 }  // namespace gpibsim

@@ -1,58 +1,100 @@
-// Judgements of whole runs against the model: the program's setup and pass
-// streams for 802.11a and 802.11b, compliant and failing transmitters, each
-// trace calculation, overload, both references, and the cases in which no
-// valid judgement exists.
+// Judgements of whole runs of the program's core (SetupSM and MeasSM, in
+// process on simulated time) against the model: 802.11a and 802.11b,
+// compliant and failing transmitters, each trace calculation, overload, both
+// references, and the cases in which no valid judgement exists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
-#include "analyzer_driver.h"
+#include "e2e_harness.h"
+#include "sim/num_io.h"
 
 namespace gpibsim {
 namespace {
 
-using testing::AnalyzerDriver;
-using testing::Calc;
-using testing::RunPass;
-using testing::SetupStream;
-using testing::Standard;
+using e2e::MeasureRunOn;
+using maskcheck::MaskSettings;
+using maskcheck::RefMode;
+using maskcheck::WlanStandard;
+using testing::InProcessDriver;
 
-SimOptions Options(DutProfile dut, std::uint64_t seed = kDefaultSeed) {
-  SimOptions o;
-  o.dut = dut;
-  o.seed = seed;
-  return o;
+enum class Calc { kWrite, kMaxHold, kAverage };
+
+InProcessDriver::Env Env(DutProfile dut, std::uint64_t seed = kDefaultSeed) {
+  return {{"GPIBSIM_DUT", dut == DutProfile::kFailing ? "failing" : "compliant"},
+          {"GPIBSIM_SEED", WholeText(static_cast<long long>(seed))}};
 }
 
-int Judge(Standard standard, DutProfile dut, Calc calc, bool peak = true,
+MaskSettings Settings(WlanStandard standard, Calc calc, bool peak, const std::string& att = "30") {
+  MaskSettings s;  // the start-up values: 802.11a, channel 1
+  if (standard == WlanStandard::Std11b) maskcheck::ApplyStandard(s, standard);
+  s.TRC = calc == Calc::kWrite ? "Write" : calc == Calc::kMaxHold ? "Max Hold" : "Average";
+  s.RefMode = peak ? RefMode::RefPeak : RefMode::RefChPower;
+  s.ATT = att;
+  return s;
+}
+
+// The analyzer's judgement of one pass, read back from the verdict the
+// program logs: "Pass" 0, "Fail" 1, "Error" 4.
+int VerdictCode(const e2e::RunResult& r) {
+  if (r.verdicts == std::vector<std::string>{"Pass"}) return kJudgePass;
+  if (r.verdicts == std::vector<std::string>{"Fail"}) return kJudgeFail;
+  if (r.verdicts == std::vector<std::string>{"Error"}) return kJudgeInvalid;
+  return -1;
+}
+
+int Judge(WlanStandard standard, DutProfile dut, Calc calc, bool peak = true,
           std::uint64_t seed = kDefaultSeed, const std::string& att = "30") {
-  AnalyzerDriver d(Options(dut, seed));
-  d.WriteAll(SetupStream(standard, peak ? "ABS" : "DL", att));
-  return RunPass(d, peak, calc);
+  InProcessDriver driver(Env(dut, seed));
+  return VerdictCode(MeasureRunOn(driver, Settings(standard, calc, peak, att)));
 }
+
+// After a run: commands straight to the analyzer, at the time the run ended
+// (nothing sweeps on: "SI" first stops the sweep the closing "CONTS" began).
+class AfterRun {
+ public:
+  explicit AfterRun(InProcessDriver& driver) : bus_(driver.Bus()) {
+    ud_ = bus_.Ibdev(0, 8, 0, 13, 1, 0, st_);
+    Write("SI");
+  }
+  void Write(const std::string& m) { bus_.Ibwrt(ud_, m.data(), static_cast<long>(m.size()), st_); }
+  std::string Query(const std::string& m) {
+    Write(m);
+    std::string out(64, '\0');
+    bus_.Ibrd(ud_, out.data(), static_cast<long>(out.size()), st_);
+    out.resize(static_cast<std::size_t>(st_.ibcnt));
+    return out;
+  }
+
+ private:
+  SimBus& bus_;
+  CallStatus st_;
+  int ud_ = -1;
+};
 
 struct Case {
-  Standard standard;
+  WlanStandard standard;
   DutProfile dut;
   Calc calc;
   bool peak;
   int judgement;
 };
 
-class Verdict : public ::testing::TestWithParam<Case> {};
+class Judgement : public ::testing::TestWithParam<Case> {};
 
-TEST_P(Verdict, WithTheDefaultSeed) {
+TEST_P(Judgement, WithTheDefaultSeed) {
   const Case& c = GetParam();
   EXPECT_EQ(Judge(c.standard, c.dut, c.calc, c.peak), c.judgement);
 }
 
-constexpr auto A = Standard::k11a;
-constexpr auto B = Standard::k11b;
+constexpr auto A = WlanStandard::Std11a;
+constexpr auto B = WlanStandard::Std11b;
 constexpr auto kOk = DutProfile::kCompliant;
 constexpr auto kBad = DutProfile::kFailing;
 
 INSTANTIATE_TEST_SUITE_P(
-    StartUpSettings, Verdict,
+    StartUpSettings, Judgement,
     ::testing::Values(
         // Peak reference: compliant passes, failing fails.
         Case{A, kOk, Calc::kWrite, true, 0}, Case{A, kOk, Calc::kMaxHold, true, 0},
@@ -93,11 +135,10 @@ TEST(Verdicts, CompliantAveragePassesOverManySeeds) {
 TEST(Verdicts, CompliantOverrunsOnlyEverTouchTheFlatTop) {
   for (std::uint64_t seed = 1; seed <= 15; ++seed) {
     for (auto standard : {A, B}) {
-      AnalyzerDriver d(Options(kOk, seed));
-      d.WriteAll(SetupStream(standard, "ABS"));
-      RunPass(d, true, Calc::kMaxHold);
-      const AnalyzerState& s = d.Model().State();
-      const TraceData& trace = d.Model().TraceA().Data();
+      InProcessDriver driver(Env(kOk, seed));
+      MeasureRunOn(driver, Settings(standard, Calc::kMaxHold, true));
+      const AnalyzerState& s = driver.Bus().Instrument().State();
+      const TraceData& trace = driver.Bus().Instrument().TraceA().Data();
       const double flat_mhz = standard == A ? 9.0 : 11.0;
       for (int i = 0; i < kTracePoints; ++i) {
         const double off = PointOffsetHz(i, s.span_hz);
@@ -126,38 +167,42 @@ TEST(Verdicts, NoValidJudgementWithoutCheckLineOrChannelPower) {
   };
   for (const Off off : {Off{"PFC OFF", true}, Off{"LMTA OFF", true}, Off{"LMTADELF", true},
                         Off{"PWCHOFF", false}}) {
-    AnalyzerDriver d(Options(kOk));
-    d.WriteAll(SetupStream(A, off.peak ? "ABS" : "DL"));
-    ASSERT_EQ(RunPass(d, off.peak, Calc::kWrite), 0);
+    InProcessDriver driver(Env(kOk));
+    ASSERT_EQ(VerdictCode(MeasureRunOn(driver, Settings(A, Calc::kWrite, off.peak))), 0);
+    AfterRun d(driver);
+    // The closing commands turned the check off; as during the pass:
+    for (const char* on : {"PWCHON", "LMTA ON", "PFC ON"}) d.Write(on);
+    ASSERT_EQ(d.Query("PFJ?"), "0\n");
     d.Write(off.command);
     EXPECT_EQ(d.Query("PFJ?"), "4\n") << off.command;
   }
 }
 
 TEST(Verdicts, ATransmitterOffTheCentreFailsTheMask) {
-  SimOptions o = Options(kOk);
-  o.dut_hz = 5005e6 + 25e6;
-  AnalyzerDriver d(o);
-  d.WriteAll(SetupStream(A, "ABS"));
-  EXPECT_EQ(RunPass(d, true, Calc::kWrite), 1);
-  EXPECT_NEAR(PointOffsetHz(d.Model().State().marker_point, 80e6), 25e6, 9e6)
+  auto env = Env(kOk);
+  env["GPIBSIM_DUT_MHZ"] = "5030";
+  InProcessDriver driver(env);
+  EXPECT_EQ(VerdictCode(MeasureRunOn(driver, Settings(A, Calc::kWrite, true))), 1);
+  EXPECT_NEAR(PointOffsetHz(driver.Bus().Instrument().State().marker_point, 80e6), 25e6, 9e6)
       << "the peak is the transmitter's";
 }
 
 TEST(Verdicts, AMaskAboveTheTraceFailsWithLarngAbove) {
-  AnalyzerDriver d(Options(kOk));
-  d.WriteAll(SetupStream(A, "ABS"));
-  ASSERT_EQ(RunPass(d, true, Calc::kWrite), 0);
+  InProcessDriver driver(Env(kOk));
+  ASSERT_EQ(VerdictCode(MeasureRunOn(driver, Settings(A, Calc::kWrite, true))), 0);
+  AfterRun d(driver);
+  for (const char* on : {"PWCHON", "LMTA ON", "PFC ON"}) d.Write(on);
   d.Write("LARNG ABOVE");
   EXPECT_EQ(d.Query("PFJ?"), "1\n");
 }
 
 TEST(Verdicts, MarkerLevelIsTheTraceMaximumWithTwoDecimals) {
-  AnalyzerDriver d(Options(kOk));
-  d.WriteAll(SetupStream(A, "ABS"));
-  d.WriteAll({"TS", "PS"});
+  InProcessDriver driver(Env(kOk));
+  MeasureRunOn(driver, Settings(A, Calc::kWrite, true));
+  AfterRun d(driver);
+  d.Write("PS");
   const std::string reply = d.Query("ML?");
-  const TraceData& t = d.Model().TraceA().Data();
+  const TraceData& t = driver.Bus().Instrument().TraceA().Data();
   const double peak = *std::max_element(t.begin(), t.end());
   char expected[32];
   std::snprintf(expected, sizeof expected, "%.2f\n", peak);

@@ -10,7 +10,8 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-           qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation fontconfig locales
+           qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation fontconfig locales \
+           python3
 # The locales the locale tests run under: one with a decimal comma, one whose
 # character set is not UTF-8 (dates in EUC-JP) and its UTF-8 twin.
 TEST_LOCALES = de_DE.UTF-8 ja_JP.EUC-JP ja_JP.UTF-8

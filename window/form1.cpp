@@ -14,10 +14,12 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "measurement/meas_sm.h"
 #include "measurement/run_hooks.h"
+#include "results/results_recorder.h"
 
 namespace maskcheck {
 
@@ -186,13 +188,18 @@ void Form1::Command1_Click() {
   ui_.Command1->setEnabled(false);
   ui_.Command1->repaint();
 
-  const RunHooks hooks{
+  RunHooks hooks{
       clock_,
       [] { QCoreApplication::processEvents(); },
       [this] { return close_requested_; },
       {},
       observers_.pass_ended,
   };
+  std::optional<ResultsRecorder> recorder;
+  if (results_ != nullptr) {
+    recorder.emplace(*results_, settings_);
+    recorder->Attach(hooks);
+  }
   SetupAndMeasure(settings_, device_, log_, hooks);
 
   ui_.Command1->setEnabled(true);
@@ -200,6 +207,11 @@ void Form1::Command1_Click() {
   running_ = false;
   if (observers_.run_ended) observers_.run_ended();
 
+  if (recorder && !recorder->Failure().empty()) {
+    QString text = QString::fromLocal8Bit(recorder->Failure());
+    text[0] = text[0].toUpper();
+    QMessageBox::warning(this, windowTitle(), text + QLatin1Char('.'));
+  }
   if (device_.TraceFailed() && !trace_failure_reported_) {
     trace_failure_reported_ = true;
     ReportTraceFailure();

@@ -12,6 +12,7 @@
 #include "measurement/clock.h"
 #include "measurement/mask_settings.h"
 #include "measurement/pass_outcome.h"
+#include "results/results_file.h"
 #include "text_box_log.h"
 
 class QCloseEvent;
@@ -38,6 +39,9 @@ class Form1 final : public QWidget {
     std::function<void()> run_ended;
   };
   void SetRunObservers(RunObservers observers) { observers_ = std::move(observers); }
+  // Each run appends a row a pass to `file` (not owned; null: no results
+  // file). A row that cannot be written is reported after the run.
+  void SetResultsFile(ResultsFile* file) { results_ = file; }
 
  protected:
   // During a run the close waits until the run has ended.
@@ -65,6 +69,7 @@ class Form1 final : public QWidget {
   MaskSettings settings_;
   Form1Controls ui_;
   TextBoxLog log_;
+  ResultsFile* results_ = nullptr;
   bool running_ = false;
   bool close_requested_ = false;
   bool trace_failure_reported_ = false;

@@ -1,6 +1,7 @@
 // maskcheck: loads the GPIB driver or opens the GPIB adapter, registers the
 // thread with it and shows the main window until it is closed (with the
-// simulated analyzer's screen beside it when the driver has one).
+// simulated analyzer's screen beside it when the driver has one); with
+// --batch, one run without it.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -14,12 +15,16 @@
 #include <memory>
 #include <optional>
 
+#include "batch_main.h"
+#include "batch_options.h"
+#include "batch_signals.h"
 #include "bus/driver_library.h"
 #include "bus/gpib_device.h"
 #include "bus/prologix_driver.h"
 #include "form1.h"
 #include "measurement/clock.h"
 #include "program_options.h"
+#include "results_option.h"
 #include "screen_attach.h"
 
 namespace {
@@ -59,14 +64,23 @@ std::unique_ptr<maskcheck::GpibDriver> ConnectAdapter(const QString& port) {
 }
 
 // --help, --version and unknown options end the program inside process().
-std::optional<ProgramOptions> ProcessCommandLine(const QCoreApplication& app) {
+std::optional<ProgramOptions> ProcessCommandLine(const QCoreApplication& app,
+                                                 QString& results_file) {
   QCommandLineParser parser;
   maskcheck::AddProgramOptions(parser);
+  maskcheck::AddResultsOption(parser);
+  maskcheck::AddBatchSwitch(parser);
   parser.process(app);
   QString error;
   auto options =
       maskcheck::ReadProgramOptions(parser, QCoreApplication::applicationDirPath(), error);
-  if (!options) PrintError(error);
+  const std::optional<QString> results =
+      options ? maskcheck::ResultsPathOf(parser, error) : std::nullopt;
+  if (!results) {
+    PrintError(error);
+    return std::nullopt;
+  }
+  results_file = *results;
   return options;
 }
 
@@ -75,19 +89,22 @@ std::optional<ProgramOptions> ProcessCommandLine(const QCoreApplication& app) {
 int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("maskcheck"));
   QCoreApplication::setApplicationVersion(QStringLiteral(MASKCHECK_VERSION));
+  if (maskcheck::WantsBatch(argc, argv)) return maskcheck::BatchMain(argc, argv);
 
   // Without a display Qt would abort; answer --help and --version anyway
   // and say plainly what is missing.
   if (!DisplayAvailable(argc, argv)) {
     QCoreApplication app(argc, argv);
-    if (!ProcessCommandLine(app)) return 1;
+    QString results_file;
+    if (!ProcessCommandLine(app, results_file)) return 1;
     PrintError(QStringLiteral(
         "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)."));
     return 1;
   }
 
   QApplication app(argc, argv);
-  const std::optional<ProgramOptions> options = ProcessCommandLine(app);
+  QString results_file;
+  const std::optional<ProgramOptions> options = ProcessCommandLine(app, results_file);
   if (!options) return 1;
 
   std::unique_ptr<maskcheck::GpibDriver> driver;
@@ -154,6 +171,21 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::unique_ptr<maskcheck::ResultsFile> results;
+  if (!results_file.isEmpty()) {
+    const QString clash = maskcheck::ResultsFileClash(
+        results_file,
+        {options->trace_file, options->adapter_port,
+         library != nullptr ? QFile::decodeName(library->LoadedFile().c_str()) : QString()});
+    if (!clash.isEmpty()) {
+      ShowCritical(clash);
+      return 1;
+    }
+    maskcheck::IgnoreWriteSignals();  // a results pipe whose reader went away
+    results = maskcheck::OpenResultsFile(results_file, ShowCritical);
+    if (!results) return 1;
+  }
+
   // The program's one device, alive until the program ends.
   maskcheck::GpibDevice device(*driver, trace.is_open() ? &trace : nullptr);
   if (!device.RegisterThread(
@@ -163,6 +195,7 @@ int main(int argc, char** argv) {
 
   maskcheck::SystemClock clock;
   maskcheck::Form1 window(device, clock);
+  window.SetResultsFile(results.get());
   window.show();
   const auto screen = maskcheck::AttachScreen(snapshot, *options, window);
   return app.exec();

@@ -1,0 +1,41 @@
+// ResultsRecorder: the hooks that write the results rows.
+#include "results_recorder.h"
+
+#include <utility>
+
+#include "csv_text.h"
+#include "results_row.h"
+
+namespace maskcheck {
+
+ResultsRecorder::ResultsRecorder(ResultsFile& file, const MaskSettings& settings, WallClock now)
+    : file_(file), live_(settings), run_(settings), now_(std::move(now)) {}
+
+void ResultsRecorder::Attach(RunHooks& hooks) {
+  hooks.pass_started = [this, before = std::move(hooks.pass_started)](int pass, int passes) {
+    PassStarted();
+    if (before) before(pass, passes);
+  };
+  hooks.pass_ended = [this, before = std::move(hooks.pass_ended)](const PassOutcome& outcome) {
+    PassEnded(outcome);
+    if (before) before(outcome);
+  };
+}
+
+void ResultsRecorder::PassStarted() {
+  run_.TRC = live_.TRC;
+  run_.AVT = live_.AVT;
+}
+
+void ResultsRecorder::PassEnded(const PassOutcome& outcome) {
+  if (!failure_.empty()) return;
+  std::string why;
+  const std::string record = CsvRecord(ResultsFields(IsoLocalTime(now_()), run_, outcome));
+  if (!file_.Append(record, why)) {
+    failure_ = "the row of pass " + std::to_string(outcome.pass) +
+               " (and of any later pass of this run) could not be written to the results file \"" +
+               file_.Path() + "\": " + why;
+  }
+}
+
+}  // namespace maskcheck

@@ -1,0 +1,67 @@
+// ResultsColumns, IsoLocalTime and ResultsFields.
+#include "results_row.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace maskcheck {
+
+const std::vector<std::string>& ResultsColumns() {
+  static const std::vector<std::string> columns = {
+      "time",
+      "standard",
+      "channel",
+      "centre_frequency_mhz",
+      "span_mhz",
+      "reference_level_dbm",
+      "attenuation_db",
+      "rbw_khz",
+      "vbw_khz",
+      "detector",
+      "trace_calculation",
+      "sweep_count",
+      "reference",
+      "pass",
+      "passes",
+      "verdict",
+      "reason",
+  };
+  return columns;
+}
+
+std::string IsoLocalTime(std::time_t time) {
+  std::tm local{};
+  localtime_r(&time, &local);
+  char stamp[32];
+  const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
+  const long offset_min = local.tm_gmtoff / 60;
+  char zone[48];
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset_min < 0 ? '-' : '+',
+                std::labs(offset_min) / 60, std::labs(offset_min) % 60);
+  return std::string(stamp, length) + zone;
+}
+
+std::vector<std::string> ResultsFields(const std::string& time, const MaskSettings& s,
+                                       const PassOutcome& outcome) {
+  return {
+      time,
+      s.Standard == WlanStandard::Std11b ? "802.11b" : "802.11a",
+      s.Channel,
+      s.CF,
+      s.SP,
+      s.RL,
+      s.ATT,
+      s.RBW,
+      s.VBW,
+      s.DET,
+      s.TRC,
+      s.AVT,
+      RefModeName(s.RefMode),
+      std::to_string(outcome.pass),
+      std::to_string(outcome.passes),
+      VerdictWord(outcome.verdict),
+      outcome.reason,
+  };
+}
+
+}  // namespace maskcheck

@@ -1,0 +1,239 @@
+// BatchMain: command line, output files, driver, then the run Start makes
+// with the console as log and the interrupt flag as the stop request.
+#include "batch_main.h"
+
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "batch_console.h"
+#include "batch_exit.h"
+#include "batch_options.h"
+#include "batch_signals.h"
+#include "bus/driver_library.h"
+#include "bus/gpib_device.h"
+#include "bus/prologix_driver.h"
+#include "measurement/clock.h"
+#include "measurement/meas_sm.h"
+#include "measurement/run_hooks.h"
+#include "measurement/settings_edits.h"
+#include "program_options.h"
+#include "results/results_file.h"
+#include "results/results_recorder.h"
+#include "results_option.h"
+
+namespace maskcheck {
+
+namespace {
+
+void PrintError(const std::string& text) {
+  std::fprintf(stderr, "maskcheck: %s\n", text.c_str());
+}
+
+void PrintError(const QString& text) {
+  PrintError(text.toLocal8Bit().toStdString());
+}
+
+// One line: what is wrong, and where the options are listed.
+void PrintUsageError(QString text) {
+  if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  PrintError(text + QStringLiteral(" (see maskcheck --batch --help)"));
+}
+
+std::string FileName(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+// Everything the command line asks for.
+struct BatchRequest {
+  ProgramOptions program;
+  SettingsEdits edits;
+  QString results_file;
+};
+
+// The request, or no value when the program ends here: help and version
+// exit at once, a usage error is printed.
+std::optional<BatchRequest> ReadCommandLine() {
+  QCommandLineParser parser;
+  AddProgramOptions(parser);
+  AddResultsOption(parser);
+  AddBatchOptions(parser);
+  if (!parser.parse(QCoreApplication::arguments())) {
+    PrintUsageError(parser.errorText());
+    return std::nullopt;
+  }
+  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+  if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+  if (!parser.positionalArguments().isEmpty()) {
+    PrintUsageError(
+        QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().front()));
+    return std::nullopt;
+  }
+  QString error;
+  const std::optional<ProgramOptions> program =
+      ReadProgramOptions(parser, QCoreApplication::applicationDirPath(), error);
+  const std::optional<SettingsEdits> edits =
+      program ? ReadBatchOptions(parser, error) : std::nullopt;
+  const std::optional<QString> results = edits ? ResultsPathOf(parser, error) : std::nullopt;
+  if (!results) {
+    PrintUsageError(error);
+    return std::nullopt;
+  }
+  return BatchRequest{*program, *edits, *results};
+}
+
+// The driver: the adapter of --adapter, or the library. None, after the
+// reason on stderr, when it cannot be had; `library` is set for a library.
+std::unique_ptr<GpibDriver> OpenDriver(const ProgramOptions& options,
+                                       const DriverLibrary*& library) {
+  library = nullptr;
+  if (!options.adapter_port.isEmpty()) {
+    try {
+      return PrologixDriver::Connect(FileName(options.adapter_port));
+    } catch (const AdapterError& e) {
+      PrintError(std::string(e.what()));
+      return nullptr;
+    }
+  }
+  const std::string name = FileName(options.driver_library);
+  try {
+    std::unique_ptr<DriverLibrary> loaded = DriverLibrary::Load(name);
+    library = loaded.get();
+    return loaded;
+  } catch (const DriverLoadError& e) {
+    std::string reason = e.what();
+    if (reason.find(name) == std::string::npos) {
+      reason = "the GPIB driver library \"" + name + "\" could not be loaded: " + reason;
+    }
+    PrintError(reason + " (to try maskcheck without an analyzer, add --simulate)");
+    return nullptr;
+  }
+}
+
+// Why the trace or the results file must not be used, as the window checks
+// it: the trace would overwrite the library or talk to the adapter's port,
+// and the results must not go into either or into the trace. Empty: fine.
+std::string OutputFileClash(const BatchRequest& request, const DriverLibrary* library) {
+  const QString& trace = request.program.trace_file;
+  const QString library_file =
+      library != nullptr ? QFile::decodeName(library->LoadedFile().c_str()) : QString();
+  const QString& port = request.program.adapter_port;
+  auto clash = [](const QString& file, const QString& other) {
+    return !file.isEmpty() && !other.isEmpty() && NamesTheSameFile(file, other);
+  };
+  if (clash(trace, library_file)) {
+    return "the bus trace file \"" + FileName(trace) +
+           "\" is the GPIB driver library in use; choose another file for the trace";
+  }
+  if (clash(trace, port)) {
+    return "the bus trace file \"" + FileName(trace) +
+           "\" is the GPIB adapter's port; choose another file for the trace";
+  }
+  QString results = ResultsFileClash(request.results_file, {trace, library_file, port});
+  if (!results.isEmpty()) {
+    results[0] = results[0].toLower();
+    results.chop(1);
+  }
+  return results.toLocal8Bit().toStdString();
+}
+
+}  // namespace
+
+int BatchMain(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const std::optional<BatchRequest> request = ReadCommandLine();
+  if (!request) return kExitUsage;
+
+  InstallInterruptHandlers();
+  IgnoreWriteSignals();
+
+  // The results file first, before any driver or bus call.
+  std::unique_ptr<ResultsFile> results;
+  if (!request->results_file.isEmpty()) {
+    std::string error;
+    results = ResultsFile::Open(FileName(request->results_file), error);
+    if (!results) {
+      PrintError(error);
+      return kExitCantWrite;
+    }
+  }
+
+  const DriverLibrary* library = nullptr;
+  const std::unique_ptr<GpibDriver> driver = OpenDriver(request->program, library);
+  if (!driver) return kExitNoDriver;
+
+  const std::string clash = OutputFileClash(*request, library);
+  if (!clash.empty()) {
+    PrintError(clash);
+    return kExitCantWrite;
+  }
+  std::ofstream trace;
+  if (!request->program.trace_file.isEmpty()) {
+    trace.open(FileName(request->program.trace_file), std::ios::out | std::ios::trunc);
+    if (!trace) {
+      PrintError("the bus trace file \"" + FileName(request->program.trace_file) +
+                 "\" cannot be written");
+      return kExitCantWrite;
+    }
+  }
+
+  GpibDevice device(*driver, trace.is_open() ? &trace : nullptr);
+  if (!device.RegisterThread([](const std::string& text) { PrintError(text); })) {
+    return kExitNoDriver;
+  }
+
+  MaskSettings settings;
+  ApplyEdits(settings, request->edits);
+
+  BatchProgress progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1);
+  const bool log_on_terminal = ::isatty(STDOUT_FILENO) == 1;
+  StreamLog log(STDOUT_FILENO, log_on_terminal, [&progress, log_on_terminal] {
+    if (log_on_terminal) progress.Hide();
+  });
+  BatchTally tally;
+  SystemClock clock;
+  RunHooks hooks{
+      clock,
+      [] {},
+      [] { return InterruptSignal() != 0; },
+      [&progress](int pass, int passes) { progress.PassStarted(pass, passes); },
+      [&tally](const PassOutcome& outcome) { tally.Count(outcome); },
+  };
+  std::optional<ResultsRecorder> recorder;
+  if (results) {
+    recorder.emplace(*results, settings);
+    recorder->Attach(hooks);
+  }
+
+  // A signal that came before the run sends nothing at all.
+  if (InterruptSignal() == 0) SetupAndMeasure(settings, device, log, hooks);
+  progress.Hide();
+
+  bool output_lost = false;
+  if (recorder && !recorder->Failure().empty()) {
+    PrintError(recorder->Failure());
+    output_lost = true;
+  }
+  if (!log.Failure().empty()) {
+    PrintError("the log could not be written to standard output: " + log.Failure());
+    output_lost = true;
+  }
+  if (device.TraceFailed()) {
+    PrintError(
+        std::string("the bus trace could not be written completely: it stops at the "
+                    "first line that could not be written"));
+    output_lost = true;
+  }
+  return BatchExitStatus(tally, output_lost, InterruptSignal());
+}
+
+}  // namespace maskcheck

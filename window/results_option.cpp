@@ -1,0 +1,62 @@
+// --results: the option and the opening of its file.
+#include "results_option.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFile>
+
+#include <string>
+
+#include "program_options.h"
+
+namespace maskcheck {
+
+namespace {
+
+const char* const kResults = "results";
+
+}  // namespace
+
+void AddResultsOption(QCommandLineParser& parser) {
+  parser.addOption(QCommandLineOption(
+      QString::fromLatin1(kResults),
+      QStringLiteral("Append one CSV row a measurement pass to <file> (a header row when it is "
+                     "new or empty)."),
+      QStringLiteral("file")));
+}
+
+std::optional<QString> ResultsPathOf(const QCommandLineParser& parser, QString& error) {
+  const QString path = parser.value(QString::fromLatin1(kResults));
+  if (parser.isSet(QString::fromLatin1(kResults)) && path.isEmpty()) {
+    error = QStringLiteral("--results needs the name of a file.");
+    return std::nullopt;
+  }
+  return path;
+}
+
+QString ResultsFileClash(const QString& results, const QStringList& others) {
+  for (const QString& other : others) {
+    if (!results.isEmpty() && !other.isEmpty() && NamesTheSameFile(results, other)) {
+      return QStringLiteral(
+                 "The results file \"%1\" is the file \"%2\" that this run uses "
+                 "otherwise; choose another file for the results.")
+          .arg(results, other);
+    }
+  }
+  return {};
+}
+
+std::unique_ptr<ResultsFile> OpenResultsFile(const QString& path,
+                                             const std::function<void(const QString&)>& show) {
+  std::string error;
+  std::unique_ptr<ResultsFile> file =
+      ResultsFile::Open(QFile::encodeName(path).toStdString(), error);
+  if (!file) {
+    QString text = QString::fromLocal8Bit(error);
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    show(text + QLatin1Char('.'));
+  }
+  return file;
+}
+
+}  // namespace maskcheck

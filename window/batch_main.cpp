@@ -7,9 +7,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QString>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -30,6 +32,7 @@
 #include "results/results_file.h"
 #include "results/results_recorder.h"
 #include "results_option.h"
+#include "screen_picture.h"
 
 namespace maskcheck {
 
@@ -146,10 +149,39 @@ std::string OutputFileClash(const BatchRequest& request, const DriverLibrary* li
   return results.toLocal8Bit().toStdString();
 }
 
+// --screenshot among the arguments, before they are parsed.
+bool AsksForScreenshot(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--screenshot") == 0 ||
+        std::strncmp(argv[i], "--screenshot=", 13) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The simulated analyzer's screen for --screenshot: its snapshot call, or
+// none after the reason on stderr.
+ScreenSnapshotFn ScreenOf(const DriverLibrary* library) {
+  const ScreenSnapshotFn snapshot = library != nullptr ? FindScreenSnapshot(*library) : nullptr;
+  if (snapshot == nullptr) {
+    PrintError(std::string(
+        "the GPIB driver has no analyzer screen to take a screenshot of (--screenshot needs "
+        "--simulate)"));
+  }
+  return snapshot;
+}
+
 }  // namespace
 
 int BatchMain(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // A screenshot needs fonts, so a GUI application, on the offscreen
+  // platform: still no display and no window.
+  const bool screenshot = AsksForScreenshot(argc, argv);
+  if (screenshot) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::unique_ptr<QCoreApplication> app =
+      screenshot ? std::make_unique<QGuiApplication>(argc, argv)
+                 : std::make_unique<QCoreApplication>(argc, argv);
   const std::optional<BatchRequest> request = ReadCommandLine();
   if (!request) return kExitUsage;
 
@@ -175,6 +207,23 @@ int BatchMain(int argc, char** argv) {
   if (!clash.empty()) {
     PrintError(clash);
     return kExitCantWrite;
+  }
+  const QString& screenshot_file = request->program.screenshot_file;
+  std::optional<ScreenPicture> picture;
+  if (!screenshot_file.isEmpty()) {
+    const ScreenSnapshotFn snapshot = ScreenOf(library);
+    if (snapshot == nullptr) return kExitUsage;
+    QString why = ScreenshotFileClash(
+        screenshot_file,
+        {library != nullptr ? QFile::decodeName(library->LoadedFile().c_str()) : QString(),
+         request->program.trace_file, request->results_file, request->program.adapter_port});
+    if (!why.isEmpty()) {
+      why[0] = why[0].toLower();
+      why.chop(1);
+      PrintError(why);
+      return kExitCantWrite;
+    }
+    picture.emplace(snapshot);
   }
   std::ofstream trace;
   if (!request->program.trace_file.isEmpty()) {
@@ -213,6 +262,12 @@ int BatchMain(int argc, char** argv) {
     recorder.emplace(*results, settings);
     recorder->Attach(hooks);
   }
+  if (picture) {
+    hooks.pass_ended = [&picture, before = std::move(hooks.pass_ended)](const PassOutcome& o) {
+      picture->PassEnded();
+      if (before) before(o);
+    };
+  }
 
   // A signal that came before the run sends nothing at all.
   if (InterruptSignal() == 0) SetupAndMeasure(settings, device, log, hooks);
@@ -225,6 +280,10 @@ int BatchMain(int argc, char** argv) {
   }
   if (!log.Failure().empty()) {
     PrintError("the log could not be written to standard output: " + log.Failure());
+    output_lost = true;
+  }
+  if (picture && !picture->Save(screenshot_file)) {
+    PrintError("the screenshot file \"" + FileName(screenshot_file) + "\" cannot be written");
     output_lost = true;
   }
   if (device.TraceFailed()) {

@@ -142,6 +142,14 @@ int main(int argc, char** argv) {
                      .arg(library != nullptr ? options->driver_library : options->adapter_port));
     return 1;
   }
+  const QString screenshot_clash = maskcheck::ScreenshotFileClash(
+      options->screenshot_file,
+      {library != nullptr ? QFile::decodeName(library->LoadedFile().c_str()) : QString(),
+       options->trace_file, results_file, options->adapter_port});
+  if (!screenshot_clash.isEmpty()) {
+    ShowCritical(screenshot_clash);
+    return 1;
+  }
 
   std::ofstream trace;
   // Opening the trace truncates its file: never the library just loaded.

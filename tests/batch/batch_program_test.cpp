@@ -1,7 +1,8 @@
 // maskcheck --batch as a production station runs it: no display, the
 // simulated analyzer, the log on standard output, the progress on standard
 // error, the verdicts in the exit status, interrupts that still end the run
-// cleanly, and the results file read back with a CSV reader.
+// cleanly, the results file read back with a CSV reader, and the picture of
+// the simulated analyzer's screen.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -510,6 +511,69 @@ TEST(BatchResults, WriteFailingMidRun) {
   ASSERT_EQ(records->size(), 3u);
   EXPECT_EQ((*records)[2][Column("pass")], "1");
   EXPECT_EQ((*records)[2][Column("passes")], "3");
+}
+
+// --screenshot: after the run, the simulated analyzer's screen as the last
+// pass was judged, a PNG of the screen window's size, with no display; the
+// bus stream and the log as without it.
+TEST(BatchScreenshot, WrittenAfterTheRun) {
+  const std::string picture = Scratch("screen.png");
+  const std::string with = Scratch("with.txt");
+  const std::string without = Scratch("without.txt");
+  const EnvList failing = {{"GPIBSIM_DUT", "failing"}};
+  const ChildResult r = Batch({"--times", "2", "--screenshot", picture, "--trace", with}, failing);
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  ExpectLog(r.out, {" 1 times        Fail", " 2 times        Fail"});
+  const std::string png = ReadFile(picture);
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  auto be32 = [&png](std::size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) |
+           (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 800u);  // IHDR width
+  EXPECT_EQ(be32(20), 560u);  // and height
+
+  ASSERT_EQ(Batch({"--times", "2", "--trace", without}, failing).exit_code, 1);
+  EXPECT_EQ(Writes(ReadFile(with)), Writes(ReadFile(without)));
+}
+
+TEST(BatchScreenshot, RefusedOrLost) {
+  const std::string trace = Scratch("trace.txt");
+  struct Case {
+    const char* name;
+    Lines args;
+    int status;
+    std::string err;  // its end
+    bool run;         // the run was made
+  };
+  const std::vector<Case> cases = {
+      {"a driver without a screen",
+       {"--batch", "--driver", FAKE_GPIB, "--screenshot", Scratch("x.png"), "--trace", trace},
+       64,
+       "has no analyzer screen to take a screenshot of (--screenshot needs --simulate)\n",
+       false},
+      {"the screenshot is the trace", BatchArgs({"--screenshot", trace, "--trace", trace}), 73,
+       "\" that this run uses otherwise; choose another file for the screenshot\n", false},
+      {"a folder that does not exist",
+       BatchArgs({"--screenshot", Scratch("no-such-folder/x.png"), "--trace", trace}), 2,
+       "/no-such-folder/x.png\" cannot be written\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink(trace.c_str());
+    const ChildResult r = RunChild(MASKCHECK_PROGRAM, c.args, SimEnv());
+    EXPECT_EQ(r.exit_code, c.status) << r.err;
+    ASSERT_GE(r.err.size(), c.err.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - c.err.size()), c.err) << r.err;
+    EXPECT_EQ(r.out.empty(), !c.run) << r.out;
+    if (c.run) {
+      ExpectCleanEnd(ReadFile(trace));
+    } else {
+      EXPECT_FALSE(Exists(trace));
+    }
+  }
 }
 
 }  // namespace

@@ -60,11 +60,7 @@ Fn Function(void* handle, const char* name) {
 }  // namespace
 
 std::unique_ptr<DriverLibrary> DriverLibrary::Load(const std::string& path) {
-  // Never unmapped, even after dlclose: a driver keeps its calls' status in
-  // thread-local variables, and LeakSanitizer's check at exit scans the
-  // thread-local blocks of every library ever loaded; an unmapped one crashes
-  // it, depending on where things lie in memory.
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = dlerror();
     std::string reason = why != nullptr ? why : "unknown error";

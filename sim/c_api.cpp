@@ -34,7 +34,9 @@ struct ThreadStatus {
   bool has_unregistered = false;
 };
 
-thread_local ThreadStatus t_status;
+// Initial-exec: a block in the static TLS area rather than a dynamic one,
+// which LeakSanitizer (GCC 12) misreads at exit in some memory layouts.
+__attribute__((tls_model("initial-exec"))) thread_local ThreadStatus t_status;
 
 // The bus takes its own lock; this one only keeps the globals whole.
 std::mutex& GlobalsLock() {

@@ -12,24 +12,22 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "batch_console.h"
 #include "batch_exit.h"
 #include "batch_options.h"
 #include "batch_signals.h"
-#include "bus/driver_library.h"
+#include "bench_start.h"
 #include "bus/gpib_device.h"
-#include "bus/prologix_driver.h"
 #include "measurement/clock.h"
 #include "measurement/meas_sm.h"
 #include "measurement/run_hooks.h"
 #include "measurement/settings_edits.h"
 #include "program_options.h"
-#include "results/results_file.h"
 #include "results/results_recorder.h"
 #include "results_option.h"
 #include "screen_picture.h"
@@ -94,59 +92,17 @@ std::optional<BatchRequest> ReadCommandLine() {
   return BatchRequest{*program, *edits, *results};
 }
 
-// The driver: the adapter of --adapter, or the library. None, after the
-// reason on stderr, when it cannot be had; `library` is set for a library.
-std::unique_ptr<GpibDriver> OpenDriver(const ProgramOptions& options,
-                                       const DriverLibrary*& library) {
-  library = nullptr;
-  if (!options.adapter_port.isEmpty()) {
-    try {
-      return PrologixDriver::Connect(FileName(options.adapter_port));
-    } catch (const AdapterError& e) {
-      PrintError(std::string(e.what()));
-      return nullptr;
-    }
+// The exit status that a failed start-up ends the batch run with.
+int ExitStatusOf(StartFailureKind kind) {
+  switch (kind) {
+    case StartFailureKind::kUsage:
+      return kExitUsage;
+    case StartFailureKind::kNoDriver:
+      return kExitNoDriver;
+    case StartFailureKind::kCannotWrite:
+      return kExitCantWrite;
   }
-  const std::string name = FileName(options.driver_library);
-  try {
-    std::unique_ptr<DriverLibrary> loaded = DriverLibrary::Load(name);
-    library = loaded.get();
-    return loaded;
-  } catch (const DriverLoadError& e) {
-    std::string reason = e.what();
-    if (reason.find(name) == std::string::npos) {
-      reason = "the GPIB driver library \"" + name + "\" could not be loaded: " + reason;
-    }
-    PrintError(reason + " (to try maskcheck without an analyzer, add --simulate)");
-    return nullptr;
-  }
-}
-
-// Why the trace or the results file must not be used, as the window checks
-// it: the trace would overwrite the library or talk to the adapter's port,
-// and the results must not go into either or into the trace. Empty: fine.
-std::string OutputFileClash(const BatchRequest& request, const DriverLibrary* library) {
-  const QString& trace = request.program.trace_file;
-  const QString library_file =
-      library != nullptr ? QFile::decodeName(library->LoadedFile().c_str()) : QString();
-  const QString& port = request.program.adapter_port;
-  auto clash = [](const QString& file, const QString& other) {
-    return !file.isEmpty() && !other.isEmpty() && NamesTheSameFile(file, other);
-  };
-  if (clash(trace, library_file)) {
-    return "the bus trace file \"" + FileName(trace) +
-           "\" is the GPIB driver library in use; choose another file for the trace";
-  }
-  if (clash(trace, port)) {
-    return "the bus trace file \"" + FileName(trace) +
-           "\" is the GPIB adapter's port; choose another file for the trace";
-  }
-  QString results = ResultsFileClash(request.results_file, {trace, library_file, port});
-  if (!results.isEmpty()) {
-    results[0] = results[0].toLower();
-    results.chop(1);
-  }
-  return results.toLocal8Bit().toStdString();
+  return kExitCantWrite;
 }
 
 // --screenshot among the arguments, before they are parsed.
@@ -158,18 +114,6 @@ bool AsksForScreenshot(int argc, char** argv) {
     }
   }
   return false;
-}
-
-// The simulated analyzer's screen for --screenshot: its snapshot call, or
-// none after the reason on stderr.
-ScreenSnapshotFn ScreenOf(const DriverLibrary* library) {
-  const ScreenSnapshotFn snapshot = library != nullptr ? FindScreenSnapshot(*library) : nullptr;
-  if (snapshot == nullptr) {
-    PrintError(std::string(
-        "the GPIB driver has no analyzer screen to take a screenshot of (--screenshot needs "
-        "--simulate)"));
-  }
-  return snapshot;
 }
 
 }  // namespace
@@ -189,53 +133,17 @@ int BatchMain(int argc, char** argv) {
   IgnoreWriteSignals();
 
   // The results file first, before any driver or bus call.
-  std::unique_ptr<ResultsFile> results;
-  if (!request->results_file.isEmpty()) {
-    std::string error;
-    results = ResultsFile::Open(FileName(request->results_file), error);
-    if (!results) {
-      PrintError(error);
-      return kExitCantWrite;
-    }
+  auto started = StartBench(request->program, request->results_file, StartOrder::kResultsFirst);
+  if (const auto* failure = std::get_if<StartFailure>(&started)) {
+    PrintError(failure->batch_text);
+    return ExitStatusOf(failure->kind);
   }
-
-  const DriverLibrary* library = nullptr;
-  const std::unique_ptr<GpibDriver> driver = OpenDriver(request->program, library);
-  if (!driver) return kExitNoDriver;
-
-  const std::string clash = OutputFileClash(*request, library);
-  if (!clash.empty()) {
-    PrintError(clash);
-    return kExitCantWrite;
-  }
+  Bench& bench = std::get<Bench>(started);
   const QString& screenshot_file = request->program.screenshot_file;
   std::optional<ScreenPicture> picture;
-  if (!screenshot_file.isEmpty()) {
-    const ScreenSnapshotFn snapshot = ScreenOf(library);
-    if (snapshot == nullptr) return kExitUsage;
-    QString why = ScreenshotFileClash(
-        screenshot_file,
-        {library != nullptr ? QFile::decodeName(library->LoadedFile().c_str()) : QString(),
-         request->program.trace_file, request->results_file, request->program.adapter_port});
-    if (!why.isEmpty()) {
-      why[0] = why[0].toLower();
-      why.chop(1);
-      PrintError(why);
-      return kExitCantWrite;
-    }
-    picture.emplace(snapshot);
-  }
-  std::ofstream trace;
-  if (!request->program.trace_file.isEmpty()) {
-    trace.open(FileName(request->program.trace_file), std::ios::out | std::ios::trunc);
-    if (!trace) {
-      PrintError("the bus trace file \"" + FileName(request->program.trace_file) +
-                 "\" cannot be written");
-      return kExitCantWrite;
-    }
-  }
+  if (!screenshot_file.isEmpty()) picture.emplace(bench.snapshot);
 
-  GpibDevice device(*driver, trace.is_open() ? &trace : nullptr);
+  GpibDevice device(*bench.driver, bench.trace.is_open() ? &bench.trace : nullptr);
   if (!device.RegisterThread([](const std::string& text) { PrintError(text); })) {
     return kExitNoDriver;
   }
@@ -258,8 +166,8 @@ int BatchMain(int argc, char** argv) {
       [&tally](const PassOutcome& outcome) { tally.Count(outcome); },
   };
   std::optional<ResultsRecorder> recorder;
-  if (results) {
-    recorder.emplace(*results, settings);
+  if (bench.results) {
+    recorder.emplace(*bench.results, settings);
     recorder->Attach(hooks);
   }
   if (picture) {

@@ -5,22 +5,18 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <QMessageBox>
 #include <QString>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <memory>
 #include <optional>
+#include <variant>
 
 #include "batch_main.h"
 #include "batch_options.h"
-#include "batch_signals.h"
-#include "bus/driver_library.h"
+#include "bench_start.h"
 #include "bus/gpib_device.h"
-#include "bus/prologix_driver.h"
 #include "form1.h"
 #include "measurement/clock.h"
 #include "program_options.h"
@@ -50,17 +46,6 @@ bool DisplayAvailable(int argc, char** argv) {
   }
   return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
          !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-// The adapter of --adapter, checked to answer; none, after a critical
-// message naming the port, when it does not.
-std::unique_ptr<maskcheck::GpibDriver> ConnectAdapter(const QString& port) {
-  try {
-    return maskcheck::PrologixDriver::Connect(QFile::encodeName(port).toStdString());
-  } catch (const maskcheck::AdapterError& e) {
-    ShowCritical(QString::fromLocal8Bit(e.what()));
-    return nullptr;
-  }
 }
 
 // --help, --version and unknown options end the program inside process().
@@ -107,95 +92,15 @@ int main(int argc, char** argv) {
   const std::optional<ProgramOptions> options = ProcessCommandLine(app, results_file);
   if (!options) return 1;
 
-  std::unique_ptr<maskcheck::GpibDriver> driver;
-  const maskcheck::DriverLibrary* library = nullptr;  // when the driver is a library
-  if (!options->adapter_port.isEmpty()) {
-    driver = ConnectAdapter(options->adapter_port);
-    if (!driver) return 1;
-  }
-  try {
-    if (!driver) {
-      auto loaded =
-          maskcheck::DriverLibrary::Load(QFile::encodeName(options->driver_library).toStdString());
-      library = loaded.get();
-      driver = std::move(loaded);
-    }
-  } catch (const maskcheck::DriverLoadError& e) {
-    QString reason = QString::fromLocal8Bit(e.what());
-    if (!reason.isEmpty()) reason[0] = reason[0].toUpper();
-    if (!reason.contains(options->driver_library)) {
-      reason = QStringLiteral("The GPIB driver library \"%1\" could not be loaded: %2")
-                   .arg(options->driver_library, reason);
-    }
-    ShowCritical(
-        reason +
-        QStringLiteral("\n\nTo try maskcheck without an analyzer, start it with --simulate."));
+  auto started = maskcheck::StartBench(*options, results_file, maskcheck::StartOrder::kResultsLast);
+  if (const auto* failure = std::get_if<maskcheck::StartFailure>(&started)) {
+    ShowCritical(failure->window_text);
     return 1;
   }
-
-  // Only the simulated analyzer's library has a screen; an adapter has none.
-  const maskcheck::ScreenSnapshotFn snapshot =
-      library != nullptr ? maskcheck::FindScreenSnapshot(*library) : nullptr;
-  if (snapshot == nullptr && !options->screenshot_file.isEmpty()) {
-    ShowCritical(QStringLiteral("The GPIB driver \"%1\" has no analyzer screen to take a "
-                                "screenshot of (--screenshot needs --simulate).")
-                     .arg(library != nullptr ? options->driver_library : options->adapter_port));
-    return 1;
-  }
-  const QString screenshot_clash = maskcheck::ScreenshotFileClash(
-      options->screenshot_file,
-      {library != nullptr ? QFile::decodeName(library->LoadedFile().c_str()) : QString(),
-       options->trace_file, results_file, options->adapter_port});
-  if (!screenshot_clash.isEmpty()) {
-    ShowCritical(screenshot_clash);
-    return 1;
-  }
-
-  std::ofstream trace;
-  // Opening the trace truncates its file: never the library just loaded.
-  if (library != nullptr && !options->trace_file.isEmpty() &&
-      maskcheck::NamesTheSameFile(options->trace_file,
-                                  QFile::decodeName(library->LoadedFile().c_str()))) {
-    ShowCritical(QStringLiteral("The bus trace file \"%1\" is the GPIB driver library in use; "
-                                "choose another file for the trace.")
-                     .arg(options->trace_file));
-    return 1;
-  }
-  // Nor the adapter's serial port, which would get the trace as commands.
-  if (!options->adapter_port.isEmpty() && !options->trace_file.isEmpty() &&
-      maskcheck::NamesTheSameFile(options->trace_file, options->adapter_port)) {
-    ShowCritical(QStringLiteral("The bus trace file \"%1\" is the GPIB adapter's port; "
-                                "choose another file for the trace.")
-                     .arg(options->trace_file));
-    return 1;
-  }
-  if (!options->trace_file.isEmpty()) {
-    trace.open(QFile::encodeName(options->trace_file).toStdString(),
-               std::ios::out | std::ios::trunc);
-    if (!trace) {
-      ShowCritical(
-          QStringLiteral("The bus trace file \"%1\" cannot be written.").arg(options->trace_file));
-      return 1;
-    }
-  }
-
-  std::unique_ptr<maskcheck::ResultsFile> results;
-  if (!results_file.isEmpty()) {
-    const QString clash = maskcheck::ResultsFileClash(
-        results_file,
-        {options->trace_file, options->adapter_port,
-         library != nullptr ? QFile::decodeName(library->LoadedFile().c_str()) : QString()});
-    if (!clash.isEmpty()) {
-      ShowCritical(clash);
-      return 1;
-    }
-    maskcheck::IgnoreWriteSignals();  // a results pipe whose reader went away
-    results = maskcheck::OpenResultsFile(results_file, ShowCritical);
-    if (!results) return 1;
-  }
+  maskcheck::Bench& bench = std::get<maskcheck::Bench>(started);
 
   // The program's one device, alive until the program ends.
-  maskcheck::GpibDevice device(*driver, trace.is_open() ? &trace : nullptr);
+  maskcheck::GpibDevice device(*bench.driver, bench.trace.is_open() ? &bench.trace : nullptr);
   if (!device.RegisterThread(
           [](const std::string& text) { ShowCritical(QString::fromStdString(text)); })) {
     return 1;
@@ -203,8 +108,8 @@ int main(int argc, char** argv) {
 
   maskcheck::SystemClock clock;
   maskcheck::Form1 window(device, clock);
-  window.SetResultsFile(results.get());
+  window.SetResultsFile(bench.results.get());
   window.show();
-  const auto screen = maskcheck::AttachScreen(snapshot, *options, window);
+  const auto screen = maskcheck::AttachScreen(bench.snapshot, *options, window);
   return app.exec();
 }

@@ -167,12 +167,17 @@ std::variant<Bench, StartFailure> StartBench(const ProgramOptions& options,
   const Step results_clash = [&] { return CheckResultsFile(options, results_file, bench); };
   const Step trace = [&] { return OpenTrace(options, bench); };
   const Step results = [&] { return OpenResults(results_file, bench); };
-  // The results file's clash with the trace shows only on a file that
-  // exists: on the results file opened first, or on the trace opened before.
+  // Every clash is ruled out before the file it concerns is opened, so
+  // neither the trace nor the results ever land in the other's file, the
+  // library or the adapter's port. The batch run opens the results before
+  // the driver is loaded: its first clash check sees the trace and the port,
+  // the second, once the driver is there, the library too (opening a file
+  // for appending writes nothing into one that already holds data).
   const std::vector<Step> steps =
       order == StartOrder::kResultsFirst
-          ? std::vector<Step>{results, driver, trace_clash, results_clash, screen, trace}
-          : std::vector<Step>{driver, screen, trace_clash, trace, results_clash, results};
+          ? std::vector<Step>{results_clash, results, driver, trace_clash,
+                              results_clash, screen,  trace}
+          : std::vector<Step>{driver, screen, trace_clash, results_clash, trace, results};
   for (const Step& step : steps) {
     if (Failure failure = step()) return std::move(*failure);
   }

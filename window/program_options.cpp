@@ -111,9 +111,15 @@ std::optional<ProgramOptions> ReadProgramOptions(const QCommandLineParser& parse
 
 bool NamesTheSameFile(const QString& a, const QString& b) {
   std::error_code ec;
-  return std::filesystem::equivalent(QFile::encodeName(a).toStdString(),
-                                     QFile::encodeName(b).toStdString(), ec) &&
-         !ec;
+  if (std::filesystem::equivalent(QFile::encodeName(a).toStdString(),
+                                  QFile::encodeName(b).toStdString(), ec) &&
+      !ec) {
+    return true;
+  }
+  const auto path = [](const QString& f) {
+    return QDir::cleanPath(QFileInfo(f).absoluteFilePath());
+  };
+  return path(a) == path(b);
 }
 
 }  // namespace maskcheck

@@ -34,8 +34,9 @@ void AddProgramOptions(QCommandLineParser& parser);
 std::optional<ProgramOptions> ReadProgramOptions(const QCommandLineParser& parser,
                                                  const QString& application_dir, QString& error);
 
-// True when both name one existing file (same device and inode); a path
-// that does not exist names no file.
+// True when both name one existing file (same device and inode, whatever
+// the links), or are one path once made absolute and clean, so that two
+// files the run has yet to make are caught too.
 bool NamesTheSameFile(const QString& a, const QString& b);
 
 }  // namespace maskcheck

@@ -1,8 +1,6 @@
 // The run's picture of the simulated analyzer's screen.
 #include "screen_picture.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPainter>
 
 #include "bus/driver_library.h"
@@ -15,22 +13,9 @@ ScreenSnapshotFn FindScreenSnapshot(const DriverLibrary& driver) {
   return reinterpret_cast<ScreenSnapshotFn>(driver.OptionalSymbol(GPIBSIM_SCREEN_SYMBOL));
 }
 
-namespace {
-
-// One file, or one path for files that do not exist yet (the trace and the
-// picture are both made by the run).
-bool SameFile(const QString& a, const QString& b) {
-  const auto path = [](const QString& f) {
-    return QDir::cleanPath(QFileInfo(f).absoluteFilePath());
-  };
-  return NamesTheSameFile(a, b) || path(a) == path(b);
-}
-
-}  // namespace
-
 QString ScreenshotFileClash(const QString& screenshot, const QStringList& others) {
   for (const QString& other : others) {
-    if (!screenshot.isEmpty() && !other.isEmpty() && SameFile(screenshot, other)) {
+    if (!screenshot.isEmpty() && !other.isEmpty() && NamesTheSameFile(screenshot, other)) {
       return QStringLiteral(
                  "The screenshot file \"%1\" is the file \"%2\" that this run uses "
                  "otherwise; choose another file for the screenshot.")

@@ -162,9 +162,30 @@ class BenchStartTest : public QObject {
       QCOMPARE(failure->window_text, window);
       QCOMPARE(failure->batch_text, batch);
       QVERIFY(ReadFile(Scratch("libgpib-copy.so")) == library_bytes);
-      // At most the results' header row (the batch run opens them first).
-      const std::string shared = ReadFile(Scratch("shared.txt"));
-      QVERIFY(shared.empty() || shared == maskcheck::CsvRecord(maskcheck::ResultsColumns()));
+      // A clash is found before either file of it is made.
+      QVERIFY(!QFile::exists(Scratch("shared.txt")));
+    }
+  }
+
+  // Results of earlier runs named as the trace too: refused before the trace
+  // could empty the file or a row could go into it, in both orders.
+  void earlierResultsNamedAsTheTrace() {
+    const QString shared = Scratch("shared.txt");
+    const std::string earlier =
+        maskcheck::CsvRecord(maskcheck::ResultsColumns()) + "earlier,row\r\n";
+    for (const StartOrder order : {StartOrder::kResultsFirst, StartOrder::kResultsLast}) {
+      init();
+      {
+        std::ofstream out(shared.toStdString(), std::ios::binary);
+        out << earlier;
+      }
+      const ProgramOptions options{kSim, shared, {}, false, {}};
+      const auto started = StartBench(options, shared, order);
+      const auto* failure = std::get_if<StartFailure>(&started);
+      QVERIFY(failure != nullptr);
+      QCOMPARE(failure->kind, StartFailureKind::kCannotWrite);
+      QVERIFY(failure->window_text.startsWith(QStringLiteral("The results file")));
+      QCOMPARE(ReadFile(shared), earlier);
     }
   }
 

@@ -117,7 +117,7 @@ class ProgramOptionsTest : public QObject {
   }
 
   // The trace may not be the loaded library: the same file by any name is
-  // caught, a file that does not exist yet never is.
+  // caught, and so is one path of a file that does not exist yet.
   void sameFile() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -134,6 +134,10 @@ class ProgramOptionsTest : public QObject {
     QVERIFY(maskcheck::NamesTheSameFile(link, lib));
     QVERIFY(!maskcheck::NamesTheSameFile(other, lib));
     QVERIFY(!maskcheck::NamesTheSameFile(dir.filePath(QStringLiteral("new.txt")), lib));
+    QVERIFY(maskcheck::NamesTheSameFile(dir.filePath(QStringLiteral("new.txt")),
+                                        dir.path() + QStringLiteral("/sub/../new.txt")));
+    QVERIFY(!maskcheck::NamesTheSameFile(dir.filePath(QStringLiteral("new.txt")),
+                                         dir.filePath(QStringLiteral("new2.txt"))));
   }
 
   void helpAndVersion() {

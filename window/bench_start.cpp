@@ -47,9 +47,8 @@ Failure OpenDriver(const ProgramOptions& options, Bench& bench) {
       bench.driver = PrologixDriver::Connect(FileName(options.adapter_port));
       return std::nullopt;
     } catch (const AdapterError& e) {
-      // The adapter's own words, alike in both modes.
-      const QString text = QString::fromLocal8Bit(e.what());
-      return StartFailure{StartFailureKind::kNoDriver, text, text};
+      // The adapter's own sentence, worded for each mode.
+      return Refusal(StartFailureKind::kNoDriver, QString::fromLocal8Bit(e.what()));
     }
   }
   const std::string name = FileName(options.driver_library);

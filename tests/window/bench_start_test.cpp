@@ -108,7 +108,7 @@ class BenchStartTest : public QObject {
          QLatin1Char('c') + load +
              QStringLiteral(" (to try maskcheck without an analyzer, add --simulate)")});
     row("adapter port that does not exist", {}, port, trace, {}, {}, StartFailureKind::kNoDriver,
-        {adapter, adapter});
+        both(adapter));
     row("trace is the library", copy, {}, copy, {}, {}, StartFailureKind::kCannotWrite,
         both(QStringLiteral("The bus trace file \"%1\" is the GPIB driver library in use; choose "
                             "another file for the trace.")

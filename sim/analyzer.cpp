@@ -204,17 +204,18 @@ void Analyzer::PeakSearch() {
   state_.marker_point = static_cast<int>(std::max_element(data.begin(), data.end()) - data.begin());
 }
 
+std::optional<double> Analyzer::LineReferenceDbm() const {
+  if (state_.reference != LimitReference::kDisplayLine) return 0.0;
+  if (!state_.channel_power_on) return std::nullopt;
+  return ChannelPowerDbm(trace_.Data(), state_.span_hz, state_.rbw_hz, state_.channel_width_hz);
+}
+
 int Analyzer::Judgement() const {
   if (!state_.check_on || !state_.line_on || state_.line.Size() < 2) return kJudgeInvalid;
   if (!trace_.Valid() || trace_.Overloaded()) return kJudgeInvalid;
-  double shift = state_.shift_on ? state_.shift_db : 0.0;
-  if (state_.reference == LimitReference::kDisplayLine) {
-    if (!state_.channel_power_on) return kJudgeInvalid;
-    const auto power =
-        ChannelPowerDbm(trace_.Data(), state_.span_hz, state_.rbw_hz, state_.channel_width_hz);
-    if (!power) return kJudgeInvalid;
-    shift += *power;
-  }
+  const std::optional<double> reference = LineReferenceDbm();
+  if (!reference) return kJudgeInvalid;
+  const double shift = (state_.shift_on ? state_.shift_db : 0.0) + *reference;
   const auto passes = state_.line.Passes(trace_.Data(), state_.span_hz, state_.side, shift);
   if (!passes) return kJudgeInvalid;
   return *passes ? kJudgePass : kJudgeFail;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,10 @@ class Analyzer {
 
   // The judgement "PFJ?" gives now.
   int Judgement() const;
+  // What the limit line's levels are relative to: 0 dBm for "LIMAPOS ABS",
+  // the channel power of the current trace for "LIMAPOS DL"; none when that
+  // power cannot be had ("PWCHON" off, or no point within the channel).
+  std::optional<double> LineReferenceDbm() const;
   // Sweeps finished since power-on.
   std::uint64_t SweepsDone() const { return sweeps_done_; }
   bool Sweeping() const { return sweeping_; }

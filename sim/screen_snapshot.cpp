@@ -6,8 +6,6 @@
 #include <limits>
 #include <optional>
 
-#include "sim/channel_power.h"
-
 namespace gpibsim {
 
 static_assert(GPIBSIM_SCREEN_TRACE_POINTS == kTracePoints);
@@ -107,15 +105,9 @@ void FillScreen(const Analyzer& analyzer, gpibsim_screen& out) {
   out.line_on = st.line_on ? 1 : 0;
   out.line_above = st.side == LimitSide::kAbove ? 1 : 0;
   out.line_relative = st.reference == LimitReference::kDisplayLine ? 1 : 0;
-  out.reference_valid = 1;
-  out.reference_dbm = 0;
-  if (out.line_relative) {
-    const auto power = st.channel_power_on ? ChannelPowerDbm(trace.Data(), st.span_hz, st.rbw_hz,
-                                                             st.channel_width_hz)
-                                           : std::nullopt;
-    out.reference_valid = power ? 1 : 0;
-    out.reference_dbm = power.value_or(0.0);
-  }
+  const std::optional<double> reference = analyzer.LineReferenceDbm();
+  out.reference_valid = reference ? 1 : 0;
+  out.reference_dbm = reference.value_or(0.0);
   out.shift_on = st.shift_on ? 1 : 0;
   out.shift_db = st.shift_db;
   const auto& points = st.line.Points();

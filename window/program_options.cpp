@@ -122,4 +122,16 @@ bool NamesTheSameFile(const QString& a, const QString& b) {
   return path(a) == path(b);
 }
 
+QString OutputFileClash(const QString& what, const QString& file, const QStringList& others) {
+  for (const QString& other : others) {
+    if (!file.isEmpty() && !other.isEmpty() && NamesTheSameFile(file, other)) {
+      return QStringLiteral(
+                 "The %1 file \"%2\" is the file \"%3\" that this run uses otherwise; choose "
+                 "another file for the %1.")
+          .arg(what, file, other);
+    }
+  }
+  return {};
+}
+
 }  // namespace maskcheck

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 class QCommandLineParser;
 
@@ -38,5 +39,10 @@ std::optional<ProgramOptions> ReadProgramOptions(const QCommandLineParser& parse
 // the links), or are one path once made absolute and clean, so that two
 // files the run has yet to make are caught too.
 bool NamesTheSameFile(const QString& a, const QString& b);
+
+// Why the run's `what` file (the "results", the "screenshot") must not be
+// written: `file` names the same file as one of `others`. Empty when it
+// names none of them, or when `file` is empty.
+QString OutputFileClash(const QString& what, const QString& file, const QStringList& others);
 
 }  // namespace maskcheck

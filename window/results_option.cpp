@@ -35,15 +35,7 @@ std::optional<QString> ResultsPathOf(const QCommandLineParser& parser, QString& 
 }
 
 QString ResultsFileClash(const QString& results, const QStringList& others) {
-  for (const QString& other : others) {
-    if (!results.isEmpty() && !other.isEmpty() && NamesTheSameFile(results, other)) {
-      return QStringLiteral(
-                 "The results file \"%1\" is the file \"%2\" that this run uses "
-                 "otherwise; choose another file for the results.")
-          .arg(results, other);
-    }
-  }
-  return {};
+  return OutputFileClash(QStringLiteral("results"), results, others);
 }
 
 std::unique_ptr<ResultsFile> OpenResultsFile(const QString& path,

@@ -14,15 +14,7 @@ ScreenSnapshotFn FindScreenSnapshot(const DriverLibrary& driver) {
 }
 
 QString ScreenshotFileClash(const QString& screenshot, const QStringList& others) {
-  for (const QString& other : others) {
-    if (!screenshot.isEmpty() && !other.isEmpty() && NamesTheSameFile(screenshot, other)) {
-      return QStringLiteral(
-                 "The screenshot file \"%1\" is the file \"%2\" that this run uses "
-                 "otherwise; choose another file for the screenshot.")
-          .arg(screenshot, other);
-    }
-  }
-  return {};
+  return OutputFileClash(QStringLiteral("screenshot"), screenshot, others);
 }
 
 ScreenPicture::ScreenPicture(ScreenSnapshotFn snapshot)

@@ -3,43 +3,17 @@
 // whose decimal separator is a comma.
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdio>
-#include <locale>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "measurement/mask_settings.h"
 #include "measurement/num_text.h"
+#include "support/comma_locale.h"
 
 namespace maskcheck {
 namespace {
 
-constexpr const char* kCommaLocale = "de_DE.UTF-8";
-
-class CommaLocaleTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_NE(nullptr, std::setlocale(LC_ALL, kCommaLocale))
-        << kCommaLocale << " is not installed; run `make locale`";
-    try {
-      std::locale::global(std::locale(kCommaLocale));
-    } catch (const std::runtime_error& e) {
-      FAIL() << "std::locale(" << kCommaLocale << "): " << e.what();
-    }
-    ASSERT_STREQ(",", std::localeconv()->decimal_point);
-    // The C library now writes a comma, which is the fault to keep away from.
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%g", 0.5);
-    ASSERT_STREQ("0,5", buf);
-  }
-
-  void TearDown() override {
-    std::locale::global(std::locale::classic());
-    std::setlocale(LC_ALL, "C");
-  }
-};
+using CommaLocaleTest = testing::InCommaLocale<>;
 
 TEST_F(CommaLocaleTest, TextsKeepTheFullStop) {
   struct Case {

@@ -7,10 +7,12 @@
 #include <regex>
 
 #include "analyzer_driver.h"
-#include "comma_locale.h"
 #include "sim/status_registers.h"
+#include "support/comma_locale.h"
 
 namespace gpibsim {
+
+using maskcheck::testing::InCommaLocale;
 namespace {
 
 using testing::AnalyzerDriver;

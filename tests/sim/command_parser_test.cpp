@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "comma_locale.h"
+#include "support/comma_locale.h"
 
 namespace gpibsim {
+
+using maskcheck::testing::InCommaLocale;
 namespace {
 
 struct Parsed {

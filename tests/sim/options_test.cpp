@@ -7,9 +7,11 @@
 #include <map>
 #include <string>
 
-#include "comma_locale.h"
+#include "support/comma_locale.h"
 
 namespace gpibsim {
+
+using maskcheck::testing::InCommaLocale;
 namespace {
 
 EnvLookup Env(std::map<std::string, std::string> vars) {

@@ -1,6 +1,7 @@
 // A test fixture that runs its test under de_DE.UTF-8 for both the C library
-// and the C++ global locale, as QApplication does for the simulator loaded
-// into the program. It fails rather than skips when the locale is missing.
+// and the C++ global locale, as QApplication does for the whole program (the
+// simulator loaded into it included). It fails rather than skips when the
+// locale is missing.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 #include <locale>
 #include <stdexcept>
 
-namespace gpibsim {
+namespace maskcheck::testing {
 
 inline constexpr const char* kCommaLocale = "de_DE.UTF-8";
 
@@ -37,4 +38,4 @@ class InCommaLocale : public Base {
   }
 };
 
-}  // namespace gpibsim
+}  // namespace maskcheck::testing

@@ -30,7 +30,9 @@
 #include "bus_trace.h"
 #include "form1.h"
 #include "measurement/clock.h"
+#include "sim_bench.h"
 
+using maskcheck::testing::DuringRun;
 using maskcheck::testing::ParseTrace;
 using maskcheck::testing::TraceLine;
 using maskcheck::testing::Writes;
@@ -39,29 +41,10 @@ using Lines = std::vector<std::string>;
 namespace {
 
 // The window over the simulated analyzer, with the bus trace kept in memory.
-struct Bench {
-  explicit Bench(std::unique_ptr<maskcheck::DriverLibrary> loaded) : driver(std::move(loaded)) {}
+struct Bench : maskcheck::testing::SimBench {
+  using SimBench::SimBench;
 
-  std::unique_ptr<maskcheck::DriverLibrary> driver;
-  std::ostringstream trace;
-  maskcheck::GpibDevice device{*driver, &trace};
-  maskcheck::SystemClock clock;
-  maskcheck::Form1 form{device, clock};
-
-  template <class Widget = QWidget>
-  Widget* Find(const char* name) {
-    return form.findChild<Widget*>(QString::fromLatin1(name));
-  }
-  QString Log() { return Find<QPlainTextEdit>("Text4")->toPlainText(); }
-  void Set(const char* name, const QString& text) {
-    QWidget* widget = Find(name);
-    auto* box = qobject_cast<QLineEdit*>(widget);
-    if (box == nullptr) box = qobject_cast<QComboBox*>(widget)->lineEdit();
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-  }
-  void ClickStart() { QTest::mouseClick(Find("Command1"), Qt::LeftButton); }
+  void Set(const char* name, const QString& text) { Type(name, text.toStdString()); }
   // True while the run waits for the averaging end: the wait has been armed
   // and the judgement not yet asked for.
   bool InsideWait(int pass) {
@@ -69,30 +52,6 @@ struct Bench {
     return std::count(writes.begin(), writes.end(), "OPR 256") == pass &&
            std::count(writes.begin(), writes.end(), "PFJ?") == pass - 1;
   }
-};
-
-// Calls `action` once, from the first event processing that happens while
-// `when` holds. Timers fire only when events are processed, and during a
-// run that is inside the averaging wait and after each pass line.
-class DuringRun : public QObject {
- public:
-  DuringRun(std::function<bool()> when, std::function<void()> action)
-      : when_(std::move(when)), action_(std::move(action)) {
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      if (done_ || !when_()) return;
-      done_ = true;
-      timer_.stop();
-      action_();
-    });
-    timer_.start(0);
-  }
-  bool Done() const { return done_; }
-
- private:
-  QTimer timer_;
-  std::function<bool()> when_;
-  std::function<void()> action_;
-  bool done_ = false;
 };
 
 // The writes from the first `from` to the next `to`, both excluded.

@@ -56,8 +56,9 @@ struct SimBench {
   void ClickStart() { QTest::mouseClick(Find("Command1"), Qt::LeftButton); }
 };
 
-// Calls `action` once, from the first event processing while `when` holds.
-// During a run events are processed only inside the averaging wait.
+// Calls `action` once, from the first event processing that happens while
+// `when` holds. Timers fire only when events are processed, and during a
+// run that is inside the averaging wait and after each pass line.
 class DuringRun : public QObject {
  public:
   DuringRun(std::function<bool()> when, std::function<void()> action)

@@ -25,9 +25,12 @@
 #include "measurement/clock.h"
 #include "screen_attach.h"
 #include "screen_drawing.h"
+#include "screen_pixels.h"
 
 using maskcheck::AnalyzerScreen;
 using maskcheck::ProgramOptions;
+
+using maskcheck::testing::CountPixels;
 
 namespace {
 
@@ -53,14 +56,6 @@ std::vector<std::string> Calls(const std::string& trace) {
     out.push_back(line.call + " " + line.args);
   }
   return out;
-}
-
-int Count(const QImage& image, QRgb colour, const QRect& area) {
-  int n = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) n += image.pixel(x, y) == colour;
-  }
-  return n;
 }
 
 }  // namespace
@@ -145,8 +140,8 @@ class AnalyzerScreenTest : public QObject {
     QCOMPARE(image.size(), screen->size());
     const QRect g = maskcheck::GraticuleRect(image.rect());
     const QRect badge(g.right() - 120, g.top() + 1, 119, 50);
-    QVERIFY(Count(image, maskcheck::kScreenTraceOver, badge) > 200);   // FAIL
-    QVERIFY(Count(image, maskcheck::kScreenLine, g) > g.width() / 2);  // the mask
+    QVERIFY(CountPixels(image, maskcheck::kScreenTraceOver, badge) > 200);   // FAIL
+    QVERIFY(CountPixels(image, maskcheck::kScreenLine, g) > g.width() / 2);  // the mask
 
     // The window holds the judged picture until a click, then follows the
     // analyzer again, which has its line off after the run.

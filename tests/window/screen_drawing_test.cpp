@@ -11,12 +11,15 @@
 
 #include "e2e_harness.h"
 #include "screen_drawing.h"
+#include "screen_pixels.h"
 
 using gpibsim::e2e::MeasureRunDlopen;
 using gpibsim::e2e::SimDriver;
 using gpibsim::e2e::SimEnv;
 using maskcheck::MaskSettings;
 using maskcheck::WlanStandard;
+
+using maskcheck::testing::CountPixels;
 
 namespace {
 
@@ -46,14 +49,6 @@ QImage Draw(const gpibsim_screen& screen) {
   QPainter painter(&image);
   maskcheck::DrawScreen(painter, screen, image.rect());
   return image;
-}
-
-int Count(const QImage& image, QRgb colour, const QRect& area) {
-  int n = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) n += image.pixel(x, y) == colour;
-  }
-  return n;
 }
 
 // One graticule column: the topmost pixel of the limit line and of the
@@ -152,13 +147,13 @@ class ScreenDrawingTest : public QObject {
       QVERIFY2(above * 10 >= looked * 7,
                qPrintable(QStringLiteral("%1 of %2").arg(above).arg(looked)));
       QVERIFY2(red * 10 >= looked * 7, qPrintable(QStringLiteral("%1 of %2").arg(red).arg(looked)));
-      QVERIFY(Count(image, maskcheck::kScreenTraceOver, BadgeCorner(g)) > 200);  // FAIL
-      QCOMPARE(Count(image, maskcheck::kScreenPass, image.rect()), 0);
+      QVERIFY(CountPixels(image, maskcheck::kScreenTraceOver, BadgeCorner(g)) > 200);  // FAIL
+      QCOMPARE(CountPixels(image, maskcheck::kScreenPass, image.rect()), 0);
     } else {
-      QCOMPARE(Count(image, maskcheck::kScreenTraceOver, image.rect()), 0);
-      QVERIFY(Count(image, maskcheck::kScreenPass, BadgeCorner(g)) > 200);  // PASS
+      QCOMPARE(CountPixels(image, maskcheck::kScreenTraceOver, image.rect()), 0);
+      QVERIFY(CountPixels(image, maskcheck::kScreenPass, BadgeCorner(g)) > 200);  // PASS
     }
-    QCOMPARE(Count(image, maskcheck::kScreenOverload, image.rect()), 0);
+    QCOMPARE(CountPixels(image, maskcheck::kScreenOverload, image.rect()), 0);
   }
 
   void overloadNote_data() {
@@ -175,12 +170,13 @@ class ScreenDrawingTest : public QObject {
     QCOMPARE(bool(screen->overloaded), note);
     const QImage image = Draw(*screen);
     const QRect g = maskcheck::GraticuleRect(image.rect());
-    const int lit = Count(image, maskcheck::kScreenOverload, QRect(g.left(), g.top(), 160, 50));
+    const int lit =
+        CountPixels(image, maskcheck::kScreenOverload, QRect(g.left(), g.top(), 160, 50));
     QCOMPARE(lit > 200, note);
     // An overloaded trace gives no valid judgement: neither PASS nor FAIL.
     if (note) {
-      QCOMPARE(Count(image, maskcheck::kScreenPass, image.rect()), 0);
-      QCOMPARE(Count(image, maskcheck::kScreenTraceOver, BadgeCorner(g)), 0);
+      QCOMPARE(CountPixels(image, maskcheck::kScreenPass, image.rect()), 0);
+      QCOMPARE(CountPixels(image, maskcheck::kScreenTraceOver, BadgeCorner(g)), 0);
       QVERIFY(image.save(
           QDir(QStringLiteral(SCREENSHOT_DIR)).filePath("analyzer_screen_overload.png")));
     }
@@ -200,7 +196,7 @@ class ScreenDrawingTest : public QObject {
       QCOMPARE(image.pixel(size.width() - 1, size.height() - 1), maskcheck::kScreenBackground);
       if (size.width() >= 320) {
         QVERIFY(image.rect().contains(maskcheck::GraticuleRect(image.rect())));
-        QVERIFY(Count(image, maskcheck::kScreenTrace, image.rect()) > size.width() / 2);
+        QVERIFY(CountPixels(image, maskcheck::kScreenTrace, image.rect()) > size.width() / 2);
       }
     }
   }

@@ -12,23 +12,14 @@
 #include "e2e_harness.h"
 #include "screen_drawing.h"
 #include "screen_picture.h"
+#include "screen_pixels.h"
 
 using gpibsim::e2e::MeasureRunDlopen;
 using gpibsim::e2e::SimDriver;
 using gpibsim::e2e::SimEnv;
 using maskcheck::ScreenPicture;
 
-namespace {
-
-int Count(const QImage& image, QRgb colour, const QRect& area) {
-  int n = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) n += image.pixel(x, y) == colour;
-  }
-  return n;
-}
-
-}  // namespace
+using maskcheck::testing::CountPixels;
 
 class ScreenPictureTest : public QObject {
   Q_OBJECT
@@ -52,10 +43,10 @@ class ScreenPictureTest : public QObject {
     QVERIFY(image.load(file));
     QCOMPARE(image.size(), maskcheck::kScreenSize);
     const QRect g = maskcheck::GraticuleRect(image.rect());
-    QVERIFY(Count(image, maskcheck::kScreenLine, g) > g.width() / 2);
-    QVERIFY(Count(image, maskcheck::kScreenTraceOver, g) > 100);
-    QVERIFY(Count(image, maskcheck::kScreenTraceOver,
-                  QRect(g.right() - 120, g.top() + 1, 119, 50)) > 200);  // FAIL
+    QVERIFY(CountPixels(image, maskcheck::kScreenLine, g) > g.width() / 2);
+    QVERIFY(CountPixels(image, maskcheck::kScreenTraceOver, g) > 100);
+    QVERIFY(CountPixels(image, maskcheck::kScreenTraceOver,
+                        QRect(g.right() - 120, g.top() + 1, 119, 50)) > 200);  // FAIL
 
     // A new run without a judged pass pictures the analyzer as it is: the
     // last run switched its line off.
@@ -63,8 +54,8 @@ class ScreenPictureTest : public QObject {
     QVERIFY(!picture.HasJudged());
     const QImage now = picture.RunImage(QSize(400, 300));
     QCOMPARE(now.size(), QSize(400, 300));
-    QCOMPARE(Count(now, maskcheck::kScreenLine, now.rect()), 0);
-    QVERIFY(Count(now, maskcheck::kScreenTrace, now.rect()) > 200);
+    QCOMPARE(CountPixels(now, maskcheck::kScreenLine, now.rect()), 0);
+    QVERIFY(CountPixels(now, maskcheck::kScreenTrace, now.rect()) > 200);
   }
 
   // The picture must not overwrite a file the run uses, even one that the

@@ -7,9 +7,9 @@
 
 #include "bus/driver_library.h"
 #include "bus/gpib_device.h"
-#include "sim/analyzer.h"
-#include "sim/clock.h"
-#include "sim/gpib_bus.h"
+#include "sim/model/analyzer.h"
+#include "sim/model/clock.h"
+#include "sim/driver/gpib_bus.h"
 
 namespace {
 

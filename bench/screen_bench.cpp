@@ -13,8 +13,8 @@
 #include <string>
 
 #include "screen_drawing.h"
-#include "sim/analyzer.h"
-#include "sim/screen_snapshot.h"
+#include "sim/model/analyzer.h"
+#include "sim/screen/screen_snapshot.h"
 
 namespace {
 

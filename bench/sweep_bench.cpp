@@ -3,7 +3,7 @@
 // that needs the RBW-filtered spectrum again (centre frequency).
 #include <benchmark/benchmark.h>
 
-#include "sim/sweep_synth.h"
+#include "sim/model/sweep_synth.h"
 
 namespace {
 

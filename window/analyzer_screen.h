@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "screen_picture.h"
-#include "sim/gpibsim_screen.h"
+#include "sim/screen/gpibsim_screen.h"
 
 class QMouseEvent;
 class QPaintEvent;

@@ -8,7 +8,7 @@
 #include <QRect>
 #include <QString>
 
-#include "sim/gpibsim_screen.h"
+#include "sim/screen/gpibsim_screen.h"
 
 class QPainter;
 

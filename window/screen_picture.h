@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "sim/gpibsim_screen.h"
+#include "sim/screen/gpibsim_screen.h"
 
 namespace maskcheck {
 

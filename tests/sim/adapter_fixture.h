@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "sim/adapter_io.h"
-#include "sim/adapter_protocol.h"
+#include "sim/adapter/adapter_io.h"
+#include "sim/adapter/adapter_protocol.h"
 
 namespace gpibsim::testing {
 

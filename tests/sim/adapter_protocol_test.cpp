@@ -1,7 +1,7 @@
 // The emulated adapter's host side: ESC escapes and line ends, "++" commands
 // and their queries, device messages with the EOS terminator, the read
 // variants, serial poll and clear, and the analyzer model behind it.
-#include "sim/adapter_protocol.h"
+#include "sim/adapter/adapter_protocol.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 #include <string>
 
 #include "fake_target.h"
-#include "sim/adapter_target.h"
-#include "sim/clock.h"
-#include "sim/gpib_bus.h"
+#include "sim/adapter/adapter_target.h"
+#include "sim/model/clock.h"
+#include "sim/driver/gpib_bus.h"
 
 namespace gpibsim {
 namespace {

@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "analyzer_driver.h"
-#include "sim/status_registers.h"
+#include "sim/model/status_registers.h"
 #include "support/comma_locale.h"
 
 namespace gpibsim {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/analyzer.h"
+#include "sim/model/analyzer.h"
 
 namespace gpibsim::testing {
 

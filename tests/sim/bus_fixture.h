@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "sim/gpib_bus.h"
+#include "sim/driver/gpib_bus.h"
 
 namespace gpibsim {
 

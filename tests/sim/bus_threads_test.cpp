@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "sim/gpib_bus.h"
+#include "sim/driver/gpib_bus.h"
 
 namespace gpibsim {
 namespace {

@@ -1,7 +1,7 @@
 // Program message parsing: mnemonics, numbers with unit words, keywords,
 // free blanks, and the messages that must be refused; in the C locale and
 // under a locale whose decimal separator is a comma.
-#include "sim/command_parser.h"
+#include "sim/model/command_parser.h"
 
 #include <gtest/gtest.h>
 

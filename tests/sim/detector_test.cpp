@@ -7,10 +7,10 @@
 #include <cmath>
 #include <numeric>
 
-#include "sim/channel_power.h"
-#include "sim/limit_line.h"
-#include "sim/rbw_filter.h"
-#include "sim/sweep_synth.h"
+#include "sim/model/channel_power.h"
+#include "sim/model/limit_line.h"
+#include "sim/model/rbw_filter.h"
+#include "sim/model/sweep_synth.h"
 
 namespace gpibsim {
 namespace {

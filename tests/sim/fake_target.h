@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "sim/adapter_protocol.h"
+#include "sim/adapter/adapter_protocol.h"
 
 namespace gpibsim::testing {
 

@@ -1,7 +1,7 @@
 // The simulated driver calls as the program sees them: descriptors, argument
 // errors, no listener, read time-outs, END and split replies, bus hold-off
 // during a sweep, offline, registration, and the environment read at ibdev.
-#include "sim/gpib_bus.h"
+#include "sim/driver/gpib_bus.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bus_fixture.h"
-#include "sim/gpib_errors.h"
-#include "sim/status_registers.h"
+#include "sim/driver/gpib_errors.h"
+#include "sim/model/status_registers.h"
 
 namespace gpibsim {
 namespace {

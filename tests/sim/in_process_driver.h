@@ -9,8 +9,8 @@
 
 #include "bus/gpib_driver.h"
 #include "measurement/clock.h"
-#include "sim/clock.h"
-#include "sim/gpib_bus.h"
+#include "sim/model/clock.h"
+#include "sim/driver/gpib_bus.h"
 
 namespace gpibsim::testing {
 

@@ -1,6 +1,6 @@
 // Limit line A: levels of both WLAN masks between and at their points, the
 // steps of the 802.11b mask, and the test of a trace against the line.
-#include "sim/limit_line.h"
+#include "sim/model/limit_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // GPIBSIM_* environment variables: defaults, the values understood, and
 // warnings for values that are not.
-#include "sim/options.h"
+#include "sim/model/options.h"
 
 #include <gtest/gtest.h>
 

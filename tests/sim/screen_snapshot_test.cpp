@@ -12,8 +12,8 @@
 
 #include "analyzer_driver.h"
 #include "e2e_harness.h"
-#include "sim/gpibsim_screen.h"
-#include "sim/screen_snapshot.h"
+#include "sim/screen/gpibsim_screen.h"
+#include "sim/screen/screen_snapshot.h"
 
 namespace gpibsim::e2e {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "analyzer_driver.h"
-#include "sim/status_registers.h"
+#include "sim/model/status_registers.h"
 
 namespace gpibsim {
 namespace {

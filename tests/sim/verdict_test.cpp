@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "e2e_harness.h"
-#include "sim/num_io.h"
+#include "sim/model/num_io.h"
 
 namespace gpibsim {
 namespace {

@@ -345,9 +345,7 @@ std::optional<double> MaskChannelCentreMHz(const WifiMask& mask, WifiBand band, 
   if (!LineFor(mask, band)) return std::nullopt;
   if (mask.Channels == ChannelRule::Arithmetic) {
     if (!std::isfinite(channel)) return std::nullopt;
-    // Only 11b's band has a channel off the arithmetic (14 = 2484 MHz).
-    if (band == WifiBand::Ghz2_4 && channel == 14.0) return 2484.0;
-    return BandBaseMHz(band) + kWifiChannelSpacingMHz * channel;
+    return ChannelArithmeticMHz(band, channel);
   }
   return ChannelCentreMHz(band, mask.BandwidthMHz, channel);
 }

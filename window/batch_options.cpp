@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "path_bytes.h"
+
 namespace maskcheck {
 
 namespace {
@@ -87,9 +89,18 @@ std::optional<SettingsEdits> ReadBatchOptions(const QCommandLineParser& parser, 
     }
   }
   for (const TextOption& option : kTextOptions) {
-    if (parser.isSet(Name(option.name))) {
-      edits.*option.field = parser.value(Name(option.name)).toStdString();
+    if (!parser.isSet(Name(option.name))) continue;
+    const QString value = parser.value(Name(option.name));
+    if (HasUndecodableBytes(value)) {
+      error = QStringLiteral("--%1 takes UTF-8 text; the bytes given are not valid UTF-8.")
+                  .arg(Name(option.name));
+      return std::nullopt;
     }
+    edits.*option.field = value.toStdString();
+  }
+  if (HasUndecodableBytes(parser.value(Name("dut")))) {
+    error = QStringLiteral("--dut takes UTF-8 text; the bytes given are not valid UTF-8.");
+    return std::nullopt;
   }
   if (parser.isSet(Name("reference"))) {
     const QString reference = parser.value(Name("reference"));

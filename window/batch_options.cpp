@@ -54,6 +54,13 @@ bool WantsBatch(int argc, char** argv) {
 }
 
 void AddBatchSwitch(QCommandLineParser& parser) {
+  parser.setApplicationDescription(
+      parser.applicationDescription() +
+      QStringLiteral("\n\nExit status of --batch: 0 every pass \"Pass\", 1 a \"Fail\" and no "
+                     "\"Error\", 2 an \"Error\", no pass made or an output lost, 64 usage error, "
+                     "69 driver or adapter unusable, 73 an output file refused; ended by SIGINT, "
+                     "SIGTERM or SIGHUP after the closing commands: by that signal (a shell shows "
+                     "130, 143, 129)."));
   parser.addOption(QCommandLineOption(
       Name(kBatch),
       QStringLiteral("Make one measurement run without the window: the log goes to standard "

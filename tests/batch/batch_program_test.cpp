@@ -262,10 +262,29 @@ TEST(BatchProgram, UsageErrors) {
 TEST(BatchProgram, HelpListsTheSettingsOptions) {
   const ChildResult r = RunChild(MASKCHECK_PROGRAM, {"--batch", "--help"});
   EXPECT_EQ(r.exit_code, 0);
-  for (const char* option :
-       {"--standard <11a|11b>", "--channel", "--cf", "--span", "--ref-level", "--att", "--rbw",
-        "--vbw", "--detector", "--trace-calc", "--sweeps", "--reference <peak|chpower>", "--times",
-        "--results <file>", "--simulate", "--driver <path>", "--trace <file>"}) {
+  for (const char* option : {"--standard <11a|11b>",
+                             "--channel",
+                             "--cf",
+                             "--span",
+                             "--ref-level",
+                             "--att",
+                             "--rbw",
+                             "--vbw",
+                             "--detector",
+                             "--trace-calc",
+                             "--sweeps",
+                             "--reference <peak|chpower>",
+                             "--times",
+                             "--results <file>",
+                             "--simulate",
+                             "--driver <path>",
+                             "--trace <file>",
+                             "--dut <text>",
+                             "Exit status",
+                             " 64 usage error",
+                             " 69 ",
+                             " 73 ",
+                             "SIGHUP"}) {
     EXPECT_THAT(r.out, HasSubstr(option));
   }
 }
@@ -704,8 +723,12 @@ TEST(BatchScreenshot, WrittenAfterTheRun) {
   const std::string with = Scratch("with.txt");
   const std::string without = Scratch("without.txt");
   const EnvList failing = {{"GPIBSIM_DUT", "failing"}};
-  const ChildResult r = Batch({"--times", "2", "--screenshot", picture, "--trace", with}, failing);
+  EnvList without_runtime_dir = failing;
+  without_runtime_dir.emplace_back("XDG_RUNTIME_DIR", "");
+  const ChildResult r =
+      Batch({"--times", "2", "--screenshot", picture, "--trace", with}, without_runtime_dir);
   EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_EQ(r.err, PlainProgress(2));  // no word from Qt about XDG_RUNTIME_DIR
   ExpectLog(r.out, {" 1 times        Fail", " 2 times        Fail"});
   const std::string png = ReadFile(picture);
   ASSERT_GT(png.size(), 24u);

@@ -1,12 +1,17 @@
 // CsvField and CsvRecord.
 #include "csv_text.h"
 
+#include "csv_escape.h"
+
 namespace maskcheck {
 
 std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  const bool formula = LooksLikeFormula(text);
+  if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    return std::string(text);
+  }
   std::string quoted = "\"";
-  for (char ch : text) {
+  for (char ch : FormulaSafe(text)) {
     if (ch == '"') quoted += '"';
     quoted += ch;
   }

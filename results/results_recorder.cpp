@@ -5,11 +5,16 @@
 
 #include "csv_text.h"
 #include "results_row.h"
+#include "run_id.h"
 
 namespace maskcheck {
 
 ResultsRecorder::ResultsRecorder(ResultsFile& file, const MaskSettings& settings, WallClock now)
-    : file_(file), live_(settings), run_(settings), now_(std::move(now)) {}
+    : file_(file),
+      live_(settings),
+      run_(settings),
+      now_(std::move(now)),
+      labels_{file.Dut(), NewRunId()} {}
 
 void ResultsRecorder::Attach(RunHooks& hooks) {
   hooks.pass_started = [this, before = std::move(hooks.pass_started)](int pass, int passes) {
@@ -30,7 +35,7 @@ void ResultsRecorder::PassStarted() {
 void ResultsRecorder::PassEnded(const PassOutcome& outcome) {
   if (!failure_.empty()) return;
   std::string why;
-  const std::string record = CsvRecord(ResultsFields(IsoLocalTime(now_()), run_, outcome));
+  const std::string record = CsvRecord(ResultsFields(IsoLocalTime(now_()), run_, outcome, labels_));
   if (!file_.Append(record, why)) {
     failure_ = "the row of pass " + std::to_string(outcome.pass) +
                " (and of any later pass of this run) could not be written to the results file \"" +

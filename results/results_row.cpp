@@ -25,24 +25,31 @@ const std::vector<std::string>& ResultsColumns() {
       "passes",
       "verdict",
       "reason",
+      "dut",
+      "run",
   };
   return columns;
 }
 
-std::string IsoLocalTime(std::time_t time) {
+std::string IsoLocalTime(std::chrono::system_clock::time_point when) {
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  const auto since_epoch = duration_cast<milliseconds>(when.time_since_epoch()).count();
+  const long long millis = ((since_epoch % 1000) + 1000) % 1000;
+  const std::time_t time = static_cast<std::time_t>((since_epoch - millis) / 1000);
   std::tm local{};
   localtime_r(&time, &local);
   char stamp[32];
   const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
   const long offset_min = local.tm_gmtoff / 60;
   char zone[48];
-  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset_min < 0 ? '-' : '+',
+  std::snprintf(zone, sizeof zone, ".%03lld%c%02ld:%02ld", millis, offset_min < 0 ? '-' : '+',
                 std::labs(offset_min) / 60, std::labs(offset_min) % 60);
   return std::string(stamp, length) + zone;
 }
 
 std::vector<std::string> ResultsFields(const std::string& time, const MaskSettings& s,
-                                       const PassOutcome& outcome) {
+                                       const PassOutcome& outcome, const RunLabels& labels) {
   return {
       time,
       s.Standard == WlanStandard::Std11b ? "802.11b" : "802.11a",
@@ -61,6 +68,8 @@ std::vector<std::string> ResultsFields(const std::string& time, const MaskSettin
       std::to_string(outcome.passes),
       VerdictWord(outcome.verdict),
       outcome.reason,
+      labels.dut,
+      labels.run,
   };
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -48,6 +49,11 @@ std::string ProgressBar(int pass, int passes, int width) {
   return "[" + std::string(static_cast<std::size_t>(done), '#') +
          std::string(static_cast<std::size_t>(width - done), '-') + "] pass " +
          std::to_string(pass) + " of " + std::to_string(passes);
+}
+
+bool ProgressBarWanted(int fd) {
+  const char* term = std::getenv("TERM");
+  return ::isatty(fd) == 1 && !(term != nullptr && std::strcmp(term, "dumb") == 0);
 }
 
 void BatchProgress::PassStarted(int pass, int passes) {

@@ -35,6 +35,10 @@ class StreamLog final : public ResultLog {
 // before `pass`.
 std::string ProgressBar(int pass, int passes, int width);
 
+// True when the progress may be drawn as a bar on `fd`: a terminal whose
+// TERM is not "dumb".
+bool ProgressBarWanted(int fd);
+
 class BatchProgress {
  public:
   BatchProgress(int fd, bool terminal) : fd_(fd), terminal_(terminal) {}

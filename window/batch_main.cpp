@@ -27,7 +27,9 @@
 #include "measurement/meas_sm.h"
 #include "measurement/run_hooks.h"
 #include "measurement/settings_edits.h"
+#include "path_bytes.h"
 #include "program_options.h"
+#include "quiet_qt.h"
 #include "results/results_recorder.h"
 #include "results_option.h"
 #include "screen_picture.h"
@@ -41,7 +43,7 @@ void PrintError(const std::string& text) {
 }
 
 void PrintError(const QString& text) {
-  PrintError(text.toLocal8Bit().toStdString());
+  PrintError(LocalBytes(text));
 }
 
 // One line: what is wrong, and where the options are listed.
@@ -51,7 +53,7 @@ void PrintUsageError(QString text) {
 }
 
 std::string FileName(const QString& path) {
-  return QFile::encodeName(path).toStdString();
+  return LocalBytes(path);
 }
 
 // Everything the command line asks for.
@@ -63,12 +65,12 @@ struct BatchRequest {
 
 // The request, or no value when the program ends here: help and version
 // exit at once, a usage error is printed.
-std::optional<BatchRequest> ReadCommandLine() {
+std::optional<BatchRequest> ReadCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   AddProgramOptions(parser);
   AddResultsOption(parser);
   AddBatchOptions(parser);
-  if (!parser.parse(QCoreApplication::arguments())) {
+  if (!parser.parse(arguments)) {
     PrintUsageError(parser.errorText());
     return std::nullopt;
   }
@@ -123,10 +125,11 @@ int BatchMain(int argc, char** argv) {
   // platform: still no display and no window.
   const bool screenshot = AsksForScreenshot(argc, argv);
   if (screenshot) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QuietRuntimeDirWarning();
   const std::unique_ptr<QCoreApplication> app =
       screenshot ? std::make_unique<QGuiApplication>(argc, argv)
                  : std::make_unique<QCoreApplication>(argc, argv);
-  const std::optional<BatchRequest> request = ReadCommandLine();
+  const std::optional<BatchRequest> request = ReadCommandLine(ArgumentsAsGiven(argc, argv));
   if (!request) return kExitUsage;
 
   InstallInterruptHandlers();
@@ -151,7 +154,7 @@ int BatchMain(int argc, char** argv) {
   MaskSettings settings;
   ApplyEdits(settings, request->edits);
 
-  BatchProgress progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1);
+  BatchProgress progress(STDERR_FILENO, ProgressBarWanted(STDERR_FILENO));
   const bool log_on_terminal = ::isatty(STDOUT_FILENO) == 1;
   StreamLog log(STDOUT_FILENO, log_on_terminal, [&progress, log_on_terminal] {
     if (log_on_terminal) progress.Hide();
@@ -190,8 +193,11 @@ int BatchMain(int argc, char** argv) {
     PrintError("the log could not be written to standard output: " + log.Failure());
     output_lost = true;
   }
-  if (picture && !picture->Save(screenshot_file)) {
-    PrintError("the screenshot file \"" + FileName(screenshot_file) + "\" cannot be written");
+  QString why;
+  if (picture &&
+      !picture->Save(screenshot_file, kScreenSize, &why, [] { return InterruptSignal() != 0; })) {
+    PrintError("the screenshot file \"" + FileName(screenshot_file) +
+               "\" cannot be written: " + LocalBytes(why));
     output_lost = true;
   }
   if (device.TraceFailed()) {
@@ -200,7 +206,9 @@ int BatchMain(int argc, char** argv) {
                     "first line that could not be written"));
     output_lost = true;
   }
-  return BatchExitStatus(tally, output_lost, InterruptSignal());
+  const int status = BatchExitStatus(tally, output_lost, InterruptSignal());
+  EndByInterruptSignal();  // a shell loop stops as after any Ctrl+C
+  return status;
 }
 
 }  // namespace maskcheck

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "path_bytes.h"
+
 namespace maskcheck {
 
 namespace {
@@ -52,6 +54,13 @@ bool WantsBatch(int argc, char** argv) {
 }
 
 void AddBatchSwitch(QCommandLineParser& parser) {
+  parser.setApplicationDescription(
+      parser.applicationDescription() +
+      QStringLiteral("\n\nExit status of --batch: 0 every pass \"Pass\", 1 a \"Fail\" and no "
+                     "\"Error\", 2 an \"Error\", no pass made or an output lost, 64 usage error, "
+                     "69 driver or adapter unusable, 73 an output file refused; ended by SIGINT, "
+                     "SIGTERM or SIGHUP after the closing commands: by that signal (a shell shows "
+                     "130, 143, 129)."));
   parser.addOption(QCommandLineOption(
       Name(kBatch),
       QStringLiteral("Make one measurement run without the window: the log goes to standard "
@@ -87,9 +96,18 @@ std::optional<SettingsEdits> ReadBatchOptions(const QCommandLineParser& parser, 
     }
   }
   for (const TextOption& option : kTextOptions) {
-    if (parser.isSet(Name(option.name))) {
-      edits.*option.field = parser.value(Name(option.name)).toStdString();
+    if (!parser.isSet(Name(option.name))) continue;
+    const QString value = parser.value(Name(option.name));
+    if (HasUndecodableBytes(value)) {
+      error = QStringLiteral("--%1 takes UTF-8 text; the bytes given are not valid UTF-8.")
+                  .arg(Name(option.name));
+      return std::nullopt;
     }
+    edits.*option.field = value.toStdString();
+  }
+  if (HasUndecodableBytes(parser.value(Name("dut")))) {
+    error = QStringLiteral("--dut takes UTF-8 text; the bytes given are not valid UTF-8.");
+    return std::nullopt;
   }
   if (parser.isSet(Name("reference"))) {
     const QString reference = parser.value(Name("reference"));

@@ -13,6 +13,8 @@
 
 #include "batch_signals.h"
 #include "bus/prologix_driver.h"
+#include "path_bytes.h"
+#include "results/output_fd.h"
 #include "results_option.h"
 
 namespace maskcheck {
@@ -22,7 +24,11 @@ namespace {
 using Failure = std::optional<StartFailure>;
 
 std::string FileName(const QString& path) {
-  return QFile::encodeName(path).toStdString();
+  return LocalBytes(path);
+}
+
+bool Interrupted() {
+  return InterruptSignal() != 0;
 }
 
 QString Capitalized(QString text) {
@@ -36,8 +42,9 @@ StartFailure Refusal(StartFailureKind kind, const QString& sentence) {
 }
 
 QString LibraryFile(const Bench& bench) {
-  return bench.library != nullptr ? QFile::decodeName(bench.library->LoadedFile().c_str())
-                                  : QString();
+  return bench.library != nullptr
+             ? DecodeLocal(QByteArray::fromStdString(bench.library->LoadedFile()))
+             : QString();
 }
 
 // The adapter of --adapter, checked to answer, or the driver library.
@@ -95,6 +102,11 @@ Failure FindScreen(const ProgramOptions& options, const QString& results_file, B
       options.screenshot_file,
       {LibraryFile(bench), options.trace_file, results_file, options.adapter_port});
   if (!clash.isEmpty()) return Refusal(StartFailureKind::kCannotWrite, clash);
+  if (IsPipeWithoutReader(FileName(options.screenshot_file))) {
+    return Refusal(StartFailureKind::kCannotWrite,
+                   QStringLiteral("The screenshot file \"%1\" cannot be written: %2.")
+                       .arg(options.screenshot_file, QString::fromLatin1(kNoReader)));
+  }
   return std::nullopt;
 }
 
@@ -122,28 +134,34 @@ Failure CheckTraceFile(const ProgramOptions& options, const Bench& bench) {
 
 Failure CheckResultsFile(const ProgramOptions& options, const QString& results_file,
                          const Bench& bench) {
+  // A library given as a path is known before it is loaded: the clash is
+  // found before the results file is opened and its first line looked at.
+  const QString library_path =
+      options.driver_library.contains(QLatin1Char('/')) ? options.driver_library : QString();
   const QString clash = ResultsFileClash(
-      results_file, {options.trace_file, options.adapter_port, LibraryFile(bench)});
+      results_file, {options.trace_file, options.adapter_port, LibraryFile(bench), library_path});
   if (!clash.isEmpty()) return Refusal(StartFailureKind::kCannotWrite, clash);
   return std::nullopt;
 }
 
 Failure OpenTrace(const ProgramOptions& options, Bench& bench) {
   if (options.trace_file.isEmpty()) return std::nullopt;
-  bench.trace.open(FileName(options.trace_file), std::ios::out | std::ios::trunc);
-  if (!bench.trace) {
-    return Refusal(
-        StartFailureKind::kCannotWrite,
-        QStringLiteral("The bus trace file \"%1\" cannot be written.").arg(options.trace_file));
+  std::string why;
+  if (!bench.trace.Open(FileName(options.trace_file), Interrupted, why)) {
+    return Refusal(StartFailureKind::kCannotWrite,
+                   QStringLiteral("The bus trace file \"%1\" cannot be written: %2.")
+                       .arg(options.trace_file, QString::fromLocal8Bit(why)));
   }
   return std::nullopt;
 }
 
-Failure OpenResults(const QString& results_file, Bench& bench) {
+Failure OpenResults(const ProgramOptions& options, const QString& results_file, Bench& bench) {
   if (results_file.isEmpty()) return std::nullopt;
   IgnoreWriteSignals();  // a results pipe whose reader went away
   QString shown;
-  bench.results = OpenResultsFile(results_file, [&shown](const QString& text) { shown = text; });
+  bench.results = OpenResultsFile(
+      results_file, [&shown](const QString& text) { shown = text; },
+      ResultsFileOptions{options.dut.toStdString(), Interrupted});
   if (!bench.results) return Refusal(StartFailureKind::kCannotWrite, shown);
   return std::nullopt;
 }
@@ -165,7 +183,7 @@ std::variant<Bench, StartFailure> StartBench(const ProgramOptions& options,
   const Step trace_clash = [&] { return CheckTraceFile(options, bench); };
   const Step results_clash = [&] { return CheckResultsFile(options, results_file, bench); };
   const Step trace = [&] { return OpenTrace(options, bench); };
-  const Step results = [&] { return OpenResults(results_file, bench); };
+  const Step results = [&] { return OpenResults(options, results_file, bench); };
   // Every clash is ruled out before the file it concerns is opened, so
   // neither the trace nor the results ever land in the other's file, the
   // library or the adapter's port. The batch run opens the results before

@@ -15,6 +15,7 @@
 #include "program_options.h"
 #include "results/results_file.h"
 #include "screen_picture.h"
+#include "trace_file_stream.h"
 
 namespace maskcheck {
 
@@ -37,7 +38,7 @@ struct Bench {
   std::unique_ptr<GpibDriver> driver;
   const DriverLibrary* library = nullptr;  // the driver, when it is a library
   ScreenSnapshotFn snapshot = nullptr;     // null: no simulated screen
-  std::ofstream trace;                     // not open: no bus trace
+  TraceFileStream trace;                   // not open: no bus trace
   std::unique_ptr<ResultsFile> results;    // null: no results file
 };
 

@@ -15,20 +15,23 @@
 
 #include "batch_main.h"
 #include "batch_options.h"
+#include "batch_signals.h"
 #include "bench_start.h"
 #include "bus/gpib_device.h"
 #include "form1.h"
 #include "measurement/clock.h"
+#include "path_bytes.h"
 #include "program_options.h"
 #include "results_option.h"
 #include "screen_attach.h"
+#include "std_fds.h"
 
 namespace {
 
 using maskcheck::ProgramOptions;
 
 void PrintError(const QString& text) {
-  std::fprintf(stderr, "maskcheck: %s\n", text.toLocal8Bit().constData());
+  std::fprintf(stderr, "maskcheck: %s\n", maskcheck::LocalBytes(text).c_str());
 }
 
 void ShowCritical(const QString& text) {
@@ -49,13 +52,13 @@ bool DisplayAvailable(int argc, char** argv) {
 }
 
 // --help, --version and unknown options end the program inside process().
-std::optional<ProgramOptions> ProcessCommandLine(const QCoreApplication& app,
+std::optional<ProgramOptions> ProcessCommandLine(const QStringList& arguments,
                                                  QString& results_file) {
   QCommandLineParser parser;
   maskcheck::AddProgramOptions(parser);
   maskcheck::AddResultsOption(parser);
   maskcheck::AddBatchSwitch(parser);
-  parser.process(app);
+  parser.process(arguments);
   QString error;
   auto options =
       maskcheck::ReadProgramOptions(parser, QCoreApplication::applicationDirPath(), error);
@@ -72,6 +75,8 @@ std::optional<ProgramOptions> ProcessCommandLine(const QCoreApplication& app,
 }  // namespace
 
 int main(int argc, char** argv) {
+  maskcheck::OpenClosedStandardDescriptors();  // before any file takes 0, 1 or 2
+  maskcheck::IgnoreWriteSignals();             // a dropped pipe or socket is a write error
   QCoreApplication::setApplicationName(QStringLiteral("maskcheck"));
   QCoreApplication::setApplicationVersion(QStringLiteral(MASKCHECK_VERSION));
   if (maskcheck::WantsBatch(argc, argv)) return maskcheck::BatchMain(argc, argv);
@@ -81,7 +86,7 @@ int main(int argc, char** argv) {
   if (!DisplayAvailable(argc, argv)) {
     QCoreApplication app(argc, argv);
     QString results_file;
-    if (!ProcessCommandLine(app, results_file)) return 1;
+    if (!ProcessCommandLine(maskcheck::ArgumentsAsGiven(argc, argv), results_file)) return 1;
     PrintError(QStringLiteral(
         "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)."));
     return 1;
@@ -89,7 +94,8 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QString results_file;
-  const std::optional<ProgramOptions> options = ProcessCommandLine(app, results_file);
+  const std::optional<ProgramOptions> options =
+      ProcessCommandLine(maskcheck::ArgumentsAsGiven(argc, argv), results_file);
   if (!options) return 1;
 
   auto started = maskcheck::StartBench(*options, results_file, maskcheck::StartOrder::kResultsLast);

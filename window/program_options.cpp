@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "bus/driver_library.h"
+#include "path_bytes.h"
 
 namespace maskcheck {
 
@@ -22,6 +23,7 @@ const char* const kTrace = "trace";
 const char* const kAdapter = "adapter";
 const char* const kNoScreen = "no-screen";
 const char* const kScreenshot = "screenshot";
+const char* const kDut = "dut";
 
 }  // namespace
 
@@ -55,6 +57,10 @@ void AddProgramOptions(QCommandLineParser& parser) {
       QString::fromLatin1(kScreenshot),
       QStringLiteral("After each run, write the simulated analyzer's screen to <file> (PNG)."),
       QStringLiteral("file")));
+  parser.addOption(QCommandLineOption(
+      QString::fromLatin1(kDut),
+      QStringLiteral("Name the transmitter under test <text> in the results file's dut column."),
+      QStringLiteral("text")));
 }
 
 std::optional<ProgramOptions> ReadProgramOptions(const QCommandLineParser& parser,
@@ -106,14 +112,13 @@ std::optional<ProgramOptions> ReadProgramOptions(const QCommandLineParser& parse
     error = QStringLiteral("--screenshot needs the name of a file.");
     return std::nullopt;
   }
+  options.dut = parser.value(QString::fromLatin1(kDut));
   return options;
 }
 
 bool NamesTheSameFile(const QString& a, const QString& b) {
   std::error_code ec;
-  if (std::filesystem::equivalent(QFile::encodeName(a).toStdString(),
-                                  QFile::encodeName(b).toStdString(), ec) &&
-      !ec) {
+  if (std::filesystem::equivalent(LocalBytes(a), LocalBytes(b), ec) && !ec) {
     return true;
   }
   const auto path = [](const QString& f) {

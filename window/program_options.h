@@ -23,10 +23,11 @@ struct ProgramOptions {
   QString adapter_port;     // a Prologix-style adapter instead of a library; empty: none
   bool no_screen = false;   // keep the simulated analyzer's screen window closed
   QString screenshot_file;  // empty: no picture of the screen after a run
+  QString dut;              // the results rows' `dut` column; may be empty
 };
 
 // Adds --help, --version, --simulate, --driver PATH, --adapter PORT,
-// --trace FILE, --no-screen and --screenshot FILE.
+// --trace FILE, --no-screen, --screenshot FILE and --dut TEXT.
 void AddProgramOptions(QCommandLineParser& parser);
 
 // Reads the options of a processed parser; `application_dir` is where the

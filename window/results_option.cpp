@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "path_bytes.h"
 #include "program_options.h"
 
 namespace maskcheck {
@@ -39,12 +40,13 @@ QString ResultsFileClash(const QString& results, const QStringList& others) {
 }
 
 std::unique_ptr<ResultsFile> OpenResultsFile(const QString& path,
-                                             const std::function<void(const QString&)>& show) {
+                                             const std::function<void(const QString&)>& show,
+                                             ResultsFileOptions options) {
   std::string error;
   std::unique_ptr<ResultsFile> file =
-      ResultsFile::Open(QFile::encodeName(path).toStdString(), error);
+      ResultsFile::Open(LocalBytes(path), error, std::move(options));
   if (!file) {
-    QString text = QString::fromLocal8Bit(error);
+    QString text = DecodeLocal(QByteArray::fromStdString(error));
     if (!text.isEmpty()) text[0] = text[0].toUpper();
     show(text + QLatin1Char('.'));
   }

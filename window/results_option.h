@@ -27,7 +27,9 @@ QString ResultsFileClash(const QString& results, const QStringList& others);
 
 // Opens the results file for the window. No file, after `show` has been
 // given the reason, when it cannot be opened.
+// `options` as ResultsFile::Open takes them.
 std::unique_ptr<ResultsFile> OpenResultsFile(const QString& path,
-                                             const std::function<void(const QString&)>& show);
+                                             const std::function<void(const QString&)>& show,
+                                             ResultsFileOptions options = {});
 
 }  // namespace maskcheck

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "bus/driver_library.h"
+#include "picture_file.h"
 #include "program_options.h"
 #include "screen_drawing.h"
 
@@ -49,8 +50,12 @@ QImage ScreenPicture::RunImage(const QSize& size) const {
   return image;
 }
 
-bool ScreenPicture::Save(const QString& file, const QSize& size) const {
-  return RunImage(size).save(file, "PNG");
+bool ScreenPicture::Save(const QString& file, const QSize& size, QString* why,
+                         const StopAsked& interrupted) const {
+  QString reason;
+  const bool saved = WritePngFile(RunImage(size), file, interrupted, reason);
+  if (why != nullptr) *why = reason;
+  return saved;
 }
 
 }  // namespace maskcheck

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "results/output_fd.h"
 #include "sim/screen/gpibsim_screen.h"
 
 namespace maskcheck {
@@ -47,7 +48,10 @@ class ScreenPicture {
   // The last judgement of the run, or the screen now when no pass was
   // judged since the run started.
   QImage RunImage(const QSize& size = kScreenSize) const;
-  bool Save(const QString& file, const QSize& size = kScreenSize) const;
+  // False, and `why` (when given) in words, when it cannot be written; a
+  // wait on a full pipe ends when `interrupted` says so.
+  bool Save(const QString& file, const QSize& size = kScreenSize, QString* why = nullptr,
+            const StopAsked& interrupted = {}) const;
 
  private:
   ScreenSnapshotFn snapshot_;

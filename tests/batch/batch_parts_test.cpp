@@ -7,7 +7,10 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -165,6 +168,44 @@ TEST(BatchConsole, LogWriteFailureIsKept) {
   log.Insert("x\r\n");
   log.Insert("y\r\n");
   EXPECT_EQ(log.Failure(), "Bad file descriptor");
+}
+
+// A bar only on a terminal that can redraw a line: not on a pipe, not when
+// TERM is "dumb".
+TEST(BatchConsole, ProgressBarOnlyOnACapableTerminal) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const char* old_term = std::getenv("TERM");
+  const std::string saved = old_term != nullptr ? old_term : "";
+  struct Case {
+    const char* term;  // null: unset
+    int fd;
+    bool bar;
+  };
+  const std::vector<Case> cases = {
+      {"xterm", terminal, true},     {nullptr, terminal, true},    {"dumb", terminal, false},
+      {"xterm", pipe_fds[1], false}, {"dumb", pipe_fds[1], false},
+  };
+  for (const Case& c : cases) {
+    if (c.term != nullptr) {
+      ::setenv("TERM", c.term, 1);
+    } else {
+      ::unsetenv("TERM");
+    }
+    EXPECT_EQ(ProgressBarWanted(c.fd), c.bar) << (c.term ? c.term : "unset") << " " << c.fd;
+  }
+  if (old_term != nullptr) {
+    ::setenv("TERM", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TERM");
+  }
+  for (const int fd : {terminal, master, pipe_fds[0], pipe_fds[1]}) ::close(fd);
 }
 
 TEST(BatchConsole, ProgressLinesOrBar) {

@@ -13,6 +13,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -260,10 +262,29 @@ TEST(BatchProgram, UsageErrors) {
 TEST(BatchProgram, HelpListsTheSettingsOptions) {
   const ChildResult r = RunChild(MASKCHECK_PROGRAM, {"--batch", "--help"});
   EXPECT_EQ(r.exit_code, 0);
-  for (const char* option :
-       {"--standard <11a|11b>", "--channel", "--cf", "--span", "--ref-level", "--att", "--rbw",
-        "--vbw", "--detector", "--trace-calc", "--sweeps", "--reference <peak|chpower>", "--times",
-        "--results <file>", "--simulate", "--driver <path>", "--trace <file>"}) {
+  for (const char* option : {"--standard <11a|11b>",
+                             "--channel",
+                             "--cf",
+                             "--span",
+                             "--ref-level",
+                             "--att",
+                             "--rbw",
+                             "--vbw",
+                             "--detector",
+                             "--trace-calc",
+                             "--sweeps",
+                             "--reference <peak|chpower>",
+                             "--times",
+                             "--results <file>",
+                             "--simulate",
+                             "--driver <path>",
+                             "--trace <file>",
+                             "--dut <text>",
+                             "Exit status",
+                             " 64 usage error",
+                             " 69 ",
+                             " 73 ",
+                             "SIGHUP"}) {
     EXPECT_THAT(r.out, HasSubstr(option));
   }
 }
@@ -280,7 +301,8 @@ TEST(BatchProgram, TraceFileThatCannotBeWritten) {
   const std::string trace = Scratch("no-such-folder/trace.txt");
   const ChildResult r = Batch({"--trace", trace});
   EXPECT_EQ(r.exit_code, 73);
-  EXPECT_EQ(r.err, "maskcheck: the bus trace file \"" + trace + "\" cannot be written\n");
+  EXPECT_EQ(r.err, "maskcheck: the bus trace file \"" + trace +
+                       "\" cannot be written: No such file or directory\n");
   EXPECT_EQ(r.out, "");
 }
 
@@ -302,12 +324,12 @@ TEST(BatchProgram, InterruptEndsTheRunCleanly) {
     int signals_sent;
     Lines args;
     EnvList env;
-    int status;
   };
   const std::vector<Case> cases = {
-      {"Ctrl+C twice during averaging", SIGINT, 2, {"--trace-calc", "Average"}, {}, 130},
-      {"SIGTERM", SIGTERM, 1, {}, {}, 143},
-      {"Ctrl+C during blocked reads", SIGINT, 1, {}, {{"GPIBSIM_FAULTS", "mute"}}, 130},
+      {"Ctrl+C twice during averaging", SIGINT, 2, {"--trace-calc", "Average"}, {}},
+      {"SIGTERM", SIGTERM, 1, {}, {}},
+      {"SIGHUP during Max Hold", SIGHUP, 1, {"--trace-calc", "Max Hold", "--sweeps", "3"}, {}},
+      {"Ctrl+C during blocked reads", SIGINT, 1, {}, {{"GPIBSIM_FAULTS", "mute"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,7 +339,9 @@ TEST(BatchProgram, InterruptEndsTheRunCleanly) {
     ASSERT_TRUE(child.WaitForErr("pass 2 of 200\n", 60));
     for (int i = 0; i < c.signals_sent; ++i) child.Signal(c.signal);
     const ChildResult r = child.Finish();
-    EXPECT_EQ(r.exit_code, c.status) << r.err;
+    // Ended by the signal itself once the run has ended cleanly.
+    EXPECT_EQ(r.term_signal, c.signal) << r.err;
+    EXPECT_EQ(r.exit_code, -1);
     ExpectCleanEnd(ReadFile(trace));
 
     const Lines writes = Writes(ReadFile(trace));
@@ -342,8 +366,184 @@ TEST(BatchProgram, InterruptEndsTheRunCleanly) {
   }
 }
 
+// Ctrl+C at a terminal reaches the shell and the run: since the run ends by
+// SIGINT (after its closing commands), a shell loop stops instead of
+// starting the next run.
+TEST(BatchProgram, InterruptStopsAShellLoop) {
+  const std::string trace = Scratch("trace.txt");
+  const std::string loop =
+      "for i in 1 2 3; do \"$0\" --batch --simulate --times 200 --trace \"$1\"; echo \"after $i\"; "
+      "done";
+  Child shell("/usr/bin/setsid", {"bash", "-c", loop, MASKCHECK_PROGRAM, trace}, SimEnv());
+  ASSERT_TRUE(shell.WaitForErr("pass 2 of 200\n", 60));
+  shell.SignalGroup(SIGINT);
+  const ChildResult r = shell.Finish();
+  EXPECT_EQ(r.out.find("after"), std::string::npos) << r.out;
+  EXPECT_EQ(r.term_signal, SIGINT);
+  ExpectCleanEnd(ReadFile(trace));
+}
+
+// Standard descriptors closed at start get /dev/null: the log never lands
+// in the results file that would otherwise take descriptor 1.
+TEST(BatchProgram, ClosedStandardOutput) {
+  const std::string file = Scratch("results.csv");
+  const ChildResult r =
+      RunChild("/bin/sh",
+               {"-c", "exec \"$0\" --batch --simulate --times 2 --results \"$1\" >&-",
+                MASKCHECK_PROGRAM, file},
+               SimEnv());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::optional<Records> records = ReadCsv(file);
+  ASSERT_TRUE(records);
+  ASSERT_EQ(records->size(), 3u);
+  EXPECT_EQ(records->front(), ResultsColumns());
+  EXPECT_THAT(ReadFile(file), ::testing::Not(HasSubstr("times")));
+}
+
 // ---------------------------------------------------------------------------
 // The results file.
+
+// Five stations start together on one new file: one header between them,
+// every row whole, each run's rows under its own id.
+TEST(BatchResults, FiveRunsAtOnceOnOneFile) {
+  const std::string file = Scratch("shared.csv");
+  std::vector<std::unique_ptr<Child>> runs;
+  for (int i = 0; i < 5; ++i) {
+    runs.push_back(std::make_unique<Child>(
+        MASKCHECK_PROGRAM,
+        BatchArgs({"--times", "4", "--results", file, "--dut", "TX " + std::to_string(i)}),
+        SimEnv()));
+  }
+  for (auto& run : runs) EXPECT_EQ(run->Finish().exit_code, 0);
+  const std::optional<Records> records = ReadCsv(file);
+  ASSERT_TRUE(records);
+  ASSERT_EQ(records->size(), 21u);
+  EXPECT_EQ(records->front(), ResultsColumns());
+  std::map<std::string, std::set<std::string>> runs_of_dut;
+  for (std::size_t i = 1; i < records->size(); ++i) {
+    const Lines& row = (*records)[i];
+    ASSERT_EQ(row.size(), ResultsColumns().size()) << i;
+    EXPECT_EQ(row[Column("verdict")], "Pass");
+    runs_of_dut[row[Column("dut")]].insert(row[Column("run")]);
+  }
+  ASSERT_EQ(runs_of_dut.size(), 5u);
+  std::set<std::string> ids;
+  for (const auto& [dut, run_ids] : runs_of_dut) {
+    EXPECT_EQ(run_ids.size(), 1u) << dut;
+    ids.insert(*run_ids.begin());
+  }
+  EXPECT_EQ(ids.size(), 5u);
+}
+
+// Another table is refused before anything is sent; a last line without
+// its line end is mended before the first new row.
+TEST(BatchResults, ExistingFileChecked) {
+  const std::string header = CsvRecord(ResultsColumns());
+  struct Case {
+    const char* name;
+    std::string before;
+    int status;
+    std::size_t records;  // afterwards, header included
+  };
+  const std::vector<Case> cases = {
+      {"another tool's table", "serial,result\r\nA1,ok\r\n", 73, 0},
+      {"no line end at its end", header.substr(0, header.size() - 2), 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Scratch("results.csv");
+    const std::string trace = Scratch("trace.txt");
+    std::ofstream(file, std::ios::binary) << c.before;
+    const ChildResult r = Batch({"--times", "2", "--results", file, "--trace", trace});
+    EXPECT_EQ(r.exit_code, c.status) << r.err;
+    if (c.status == 73) {
+      EXPECT_EQ(r.err, "maskcheck: the results file \"" + file +
+                           "\" does not start with the header row of maskcheck's results (it "
+                           "holds another table); choose another file for the results\n");
+      EXPECT_EQ(ReadFile(file), c.before);
+      EXPECT_FALSE(Exists(trace));
+      continue;
+    }
+    const std::optional<Records> records = ReadCsv(file);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), c.records);
+    EXPECT_EQ((*records)[1].size(), ResultsColumns().size());
+  }
+}
+
+// Output files that could hang the run: a pipe nobody reads (results,
+// trace, picture) and the program's own standard output as the results.
+// Each refused at once with 73, nothing sent.
+TEST(BatchResults, OutputsThatWouldHangOrMix) {
+  const std::string fifo = Scratch("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string own = Scratch("own.csv");
+  struct Case {
+    const char* name;
+    std::string command;  // through sh: $0 the program, $1 the fifo, $2 a file
+    std::string err;      // its end
+  };
+  const std::vector<Case> cases = {
+      {"results into a pipe nobody reads", "exec \"$0\" --batch --simulate --results \"$1\"",
+       "\" cannot be opened for appending: it is a pipe that nobody reads\n"},
+      {"trace into a pipe nobody reads", "exec \"$0\" --batch --simulate --trace \"$1\"",
+       "\" cannot be written: it is a pipe that nobody reads\n"},
+      {"picture into a pipe nobody reads", "exec \"$0\" --batch --simulate --screenshot \"$1\"",
+       "\" cannot be written: it is a pipe that nobody reads\n"},
+      {"results are standard output", "exec \"$0\" --batch --simulate --results \"$2\" > \"$2\"",
+       "\" is this program's standard output; choose another file for the results\n"},
+      {"results are /dev/stdout", "exec \"$0\" --batch --simulate --results /dev/stdout",
+       "\" is this program's standard output; choose another file for the results\n"},
+      {"results are standard error",
+       "\"$0\" --batch --simulate --results /dev/stderr 2>\"$2\"; cat \"$2\" >&2", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChildResult r =
+        RunChild("/bin/sh", {"-c", c.command, MASKCHECK_PROGRAM, fifo, own}, SimEnv(), -1, 10);
+    if (c.err.empty()) {
+      EXPECT_THAT(r.err, HasSubstr("is this program's standard error")) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 73) << r.err;
+    ASSERT_GE(r.err.size(), c.err.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - c.err.size()), c.err) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// Texts a spreadsheet would take for formulas go in as text, the --dut
+// text in its column; read back, the apostrophe is there.
+TEST(BatchResults, FormulaTextsAndTheDutColumn) {
+  const std::string file = Scratch("results.csv");
+  const ChildResult r = Batch({"--detector", "=HYPERLINK(\"x\")", "--dut", "@SUM(A1)",
+                               "--ref-level", "-5", "--results", file});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(ReadFile(file), HasSubstr(",\"'=HYPERLINK(\"\"x\"\")\","));
+  const std::optional<Records> records = ReadCsv(file);
+  ASSERT_TRUE(records);
+  ASSERT_EQ(records->size(), 2u);
+  EXPECT_EQ((*records)[1][Column("detector")], "'=HYPERLINK(\"x\")");
+  EXPECT_EQ((*records)[1][Column("dut")], "'@SUM(A1)");
+  EXPECT_EQ((*records)[1][Column("reference_level_dbm")], "-5");
+}
+
+// Paths are the bytes given, even when they are not valid UTF-8; a setting
+// text that is not valid UTF-8 is a usage error.
+TEST(BatchResults, BytesOfPathsAndTexts) {
+  const std::string file = Scratch("results-\xff\xfe.csv");
+  const std::string trace = Scratch("trace-\xe9.txt");
+  const ChildResult r = Batch({"--results", file, "--trace", trace}, {{"LC_ALL", "C.UTF-8"}});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(Exists(file));
+  EXPECT_TRUE(Exists(trace));
+  ExpectCleanEnd(ReadFile(trace));
+  for (const char* option : {"--detector", "--dut"}) {
+    const ChildResult bad = Batch({option, "Posi\xff"});
+    EXPECT_EQ(bad.exit_code, 64) << option;
+    EXPECT_THAT(bad.err, HasSubstr("not valid UTF-8")) << bad.err;
+  }
+}
 
 TEST(BatchResults, HeaderOnceAcrossTwoRuns) {
   const std::string file = Scratch("results.csv");
@@ -368,7 +568,9 @@ TEST(BatchResults, HeaderOnceAcrossTwoRuns) {
     EXPECT_EQ(row[Column("reference")], "Peak");
     EXPECT_THAT(row[Column("time")],
                 ::testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}"
-                                        "[-+][0-9]{2}:[0-9]{2}"));
+                                        "\\.[0-9]{3}[-+][0-9]{2}:[0-9]{2}"));
+    EXPECT_EQ(row[Column("dut")], "");
+    EXPECT_THAT(row[Column("run")], ::testing::MatchesRegex("[0-9a-f]{16}"));
   }
   const std::string text = ReadFile(file);
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
@@ -521,8 +723,12 @@ TEST(BatchScreenshot, WrittenAfterTheRun) {
   const std::string with = Scratch("with.txt");
   const std::string without = Scratch("without.txt");
   const EnvList failing = {{"GPIBSIM_DUT", "failing"}};
-  const ChildResult r = Batch({"--times", "2", "--screenshot", picture, "--trace", with}, failing);
+  EnvList without_runtime_dir = failing;
+  without_runtime_dir.emplace_back("XDG_RUNTIME_DIR", "");
+  const ChildResult r =
+      Batch({"--times", "2", "--screenshot", picture, "--trace", with}, without_runtime_dir);
   EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_EQ(r.err, PlainProgress(2));  // no word from Qt about XDG_RUNTIME_DIR
   ExpectLog(r.out, {" 1 times        Fail", " 2 times        Fail"});
   const std::string png = ReadFile(picture);
   ASSERT_GT(png.size(), 24u);
@@ -558,7 +764,7 @@ TEST(BatchScreenshot, RefusedOrLost) {
        "\" that this run uses otherwise; choose another file for the screenshot\n", false},
       {"a folder that does not exist",
        BatchArgs({"--screenshot", Scratch("no-such-folder/x.png"), "--trace", trace}), 2,
-       "/no-such-folder/x.png\" cannot be written\n", true},
+       "/no-such-folder/x.png\" cannot be written: No such file or directory\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -124,8 +124,8 @@ ChildResult Child::Finish(double timeout_s) {
 }
 
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                     const EnvList& env, long file_size_limit) {
-  return Child(program, args, env, file_size_limit).Finish();
+                     const EnvList& env, long file_size_limit, double timeout_s) {
+  return Child(program, args, env, file_size_limit).Finish(timeout_s);
 }
 
 }  // namespace maskcheck::testing

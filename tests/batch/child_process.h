@@ -46,6 +46,9 @@ class Child {
   // What came so far.
   const std::string& Out() const { return result_.out; }
   void Signal(int signal_number) { ::kill(pid_, signal_number); }
+  // To the child's process group, as a terminal's Ctrl+C goes to a job
+  // (the child must lead a group of its own: started through setsid).
+  void SignalGroup(int signal_number) { ::kill(-pid_, signal_number); }
   // Collects the rest of the output and waits for the end.
   ChildResult Finish(double timeout_s = 120);
 
@@ -61,8 +64,8 @@ class Child {
   ChildResult result_;
 };
 
-// Runs to the end at once.
+// Runs to the end at once (killed after `timeout_s`).
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                     const EnvList& env = {}, long file_size_limit = -1);
+                     const EnvList& env = {}, long file_size_limit = -1, double timeout_s = 120);
 
 }  // namespace maskcheck::testing

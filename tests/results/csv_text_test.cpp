@@ -1,4 +1,5 @@
-// RFC 4180 quoting of fields and records.
+// RFC 4180 quoting of fields and records, and texts a spreadsheet would
+// take for a formula kept as text.
 #include "results/csv_text.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,20 @@ TEST(CsvText, FieldQuotedOnlyWhenNeeded) {
       {"cr\rhere", "\"cr\rhere\""},
       {"no reply to \"PFJ?\"", "\"no reply to \"\"PFJ?\"\"\""},
       {"a;b'c", "a;b'c"},
+      // Formulas: an apostrophe in front, inside quotes; numbers stay.
+      {"=1+2", "\"'=1+2\""},
+      {"+SUM(A1)", "\"'+SUM(A1)\""},
+      {"-cmd|' /C calc'!A0", "\"'-cmd|' /C calc'!A0\""},
+      {"@x", "\"'@x\""},
+      {"=HYPERLINK(\"a\",\"b\")", "\"'=HYPERLINK(\"\"a\"\",\"\"b\"\")\""},
+      {"-", "\"'-\""},
+      {"-5", "-5"},
+      {"+1.5e3", "+1.5e3"},
+      {"-.5", "-.5"},
+      {"-inf", "\"'-inf\""},
+      {"-1e", "\"'-1e\""},
+      {" =1", " =1"},
+      {"a=1", "a=1"},
   };
   for (const Case& c : cases) EXPECT_EQ(CsvField(c.text), c.field) << c.text;
 }

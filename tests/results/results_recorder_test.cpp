@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,7 +28,8 @@ using testing::FakeClock;
 using testing::RecordAll;
 using testing::ScriptedDriver;
 
-constexpr std::time_t kNoon = 1798632000;  // 2026-12-30 12:00:00 UTC
+constexpr std::time_t kNoonSeconds = 1798632000;  // 2026-12-30 12:00:00 UTC
+const auto kNoon = std::chrono::system_clock::from_time_t(kNoonSeconds);
 
 class NullLog final : public ResultLog {
  public:
@@ -43,7 +45,7 @@ class RecorderTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv";
     ::unlink(path_.c_str());
     std::string error;
-    file_ = ResultsFile::Open(path_, error);
+    file_ = ResultsFile::Open(path_, error, {"TX 7", {}});
     ASSERT_TRUE(file_) << error;
   }
   void TearDown() override {
@@ -65,8 +67,12 @@ class RecorderTest : public ::testing::Test {
 TEST_F(RecorderTest, RowOfEachPassWithItsSettings) {
   MaskSettings live;
   live.MeasTimes = "2";
-  std::time_t now = kNoon;
-  ResultsRecorder recorder(*file_, live, [&now] { return now++; });
+  auto now = kNoon;
+  ResultsRecorder recorder(*file_, live, [&now] {
+    const auto at = now;
+    now += std::chrono::milliseconds(1250);
+    return at;
+  });
   FakeClock clock;
   int started = 0;
   RunHooks hooks{clock, {}, {}, [&started](int, int) { ++started; }, {}};
@@ -84,14 +90,27 @@ TEST_F(RecorderTest, RowOfEachPassWithItsSettings) {
 
   EXPECT_EQ(started, 2);  // what the hooks held before still runs
   const std::string header = CsvRecord(ResultsColumns());
+  const std::string& run = recorder.RunId();
+  EXPECT_THAT(run, ::testing::MatchesRegex("[0-9a-f]{16}"));
   const std::string row1 =
-      "2026-12-30T12:00:00+00:00,802.11a,1,5005,80,10,30,100,30,Posi,Max Hold,2,Peak,1,2,Pass,\r\n";
+      "2026-12-30T12:00:00.000+00:00,802.11a,1,5005,80,10,30,100,30,Posi,Max Hold,2,Peak,1,2,"
+      "Pass,,TX 7," +
+      run + "\r\n";
   const std::string row2 =
-      "2026-12-30T12:00:01+00:00,802.11a,1,5005,80,10,30,100,30,Posi,Write,"
-      "2,Peak,2,2,Error,peak level unreadable\r\n";
+      "2026-12-30T12:00:01.250+00:00,802.11a,1,5005,80,10,30,100,30,Posi,Write,"
+      "2,Peak,2,2,Error,peak level unreadable,TX 7," +
+      run + "\r\n";
   EXPECT_EQ(after_one, header + row1);
   EXPECT_EQ(Text(), header + row1 + row2);
   EXPECT_EQ(recorder.Failure(), "");
+}
+
+// Each run has an id of its own, the same in all its rows.
+TEST_F(RecorderTest, EachRunItsOwnId) {
+  MaskSettings s;
+  ResultsRecorder first(*file_, s);
+  ResultsRecorder second(*file_, s);
+  EXPECT_NE(first.RunId(), second.RunId());
 }
 
 // A whole run: each row is in the file before the next pass starts.

@@ -133,7 +133,9 @@ class BenchStartTest : public QObject {
          QStringLiteral("the GPIB driver has no analyzer screen to take a screenshot of "
                         "(--screenshot needs --simulate)")});
     row("unwritable trace", kSim, {}, lost, {}, {}, StartFailureKind::kCannotWrite,
-        both(QStringLiteral("The bus trace file \"%1\" cannot be written.").arg(lost)));
+        both(QStringLiteral("The bus trace file \"%1\" cannot be written: No such file or "
+                            "directory.")
+                 .arg(lost)));
     row("results file that cannot be opened", kSim, {}, trace, folder, {},
         StartFailureKind::kCannotWrite,
         both(QStringLiteral("The results file \"%1\" cannot be opened for appending: Is a "
@@ -154,7 +156,7 @@ class BenchStartTest : public QObject {
     const std::string library_bytes = ReadFile(Scratch("libgpib-copy.so"));
     for (const StartOrder order : {StartOrder::kResultsFirst, StartOrder::kResultsLast}) {
       init();
-      const ProgramOptions options{driver, trace, adapter, false, screenshot};
+      const ProgramOptions options{driver, trace, adapter, false, screenshot, {}};
       const auto started = StartBench(options, results, order);
       const auto* failure = std::get_if<StartFailure>(&started);
       QVERIFY(failure != nullptr);
@@ -179,7 +181,7 @@ class BenchStartTest : public QObject {
         std::ofstream out(shared.toStdString(), std::ios::binary);
         out << earlier;
       }
-      const ProgramOptions options{kSim, shared, {}, false, {}};
+      const ProgramOptions options{kSim, shared, {}, false, {}, {}};
       const auto started = StartBench(options, shared, order);
       const auto* failure = std::get_if<StartFailure>(&started);
       QVERIFY(failure != nullptr);
@@ -193,7 +195,7 @@ class BenchStartTest : public QObject {
   // and never makes the trace; the window names the driver first.
   void firstFailureOfEachOrder() {
     const QString trace = Scratch("trace.txt");
-    const ProgramOptions options{Scratch("libgpib-none.so"), trace, {}, false, {}};
+    const ProgramOptions options{Scratch("libgpib-none.so"), trace, {}, false, {}, {}};
     const auto batch = StartBench(options, Scratch(""), StartOrder::kResultsFirst);
     QVERIFY(std::holds_alternative<StartFailure>(batch));
     QCOMPARE(std::get<StartFailure>(batch).kind, StartFailureKind::kCannotWrite);
@@ -205,7 +207,7 @@ class BenchStartTest : public QObject {
 
     // The screen before the trace in the window, after it in the batch run.
     const ProgramOptions two{
-        QStringLiteral(FAKE_GPIB), QStringLiteral(FAKE_GPIB), {}, false, Scratch("x.png")};
+        QStringLiteral(FAKE_GPIB), QStringLiteral(FAKE_GPIB), {}, false, Scratch("x.png"), {}};
     QCOMPARE(std::get<StartFailure>(StartBench(two, {}, StartOrder::kResultsLast)).kind,
              StartFailureKind::kUsage);
     QCOMPARE(std::get<StartFailure>(StartBench(two, {}, StartOrder::kResultsFirst)).kind,
@@ -218,7 +220,7 @@ class BenchStartTest : public QObject {
     const QString results = Scratch("results.csv");
     for (const StartOrder order : {StartOrder::kResultsFirst, StartOrder::kResultsLast}) {
       init();
-      const ProgramOptions options{kSim, trace, {}, false, Scratch("x.png")};
+      const ProgramOptions options{kSim, trace, {}, false, Scratch("x.png"), {}};
       auto started = StartBench(options, results, order);
       auto* bench = std::get_if<Bench>(&started);
       QVERIFY(bench != nullptr);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -114,18 +115,24 @@ class ResultsWindowTest : public QObject {
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0] + QStringLiteral("\r\n"),
              QString::fromStdString(maskcheck::CsvRecord(maskcheck::ResultsColumns())));
+    // Both rows of the run carry its id; no --dut, so an empty dut.
+    const QString run = rows[1].section(QLatin1Char(','), -1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{16}$")).match(run).hasMatch(),
+             qPrintable(rows[1]));
     const QString tail1 =
-        QStringLiteral(",802.11a,1,5005,80,10,30,100,30,Posi,Average,3,Peak,1,2,Pass,");
+        QStringLiteral(",802.11a,1,5005,80,10,30,100,30,Posi,Average,3,Peak,1,2,Pass,,,") + run;
     const QString tail2 =
-        QStringLiteral(",802.11a,1,5005,80,10,30,100,30,Posi,Max Hold,3,Peak,2,2,Pass,");
+        QStringLiteral(",802.11a,1,5005,80,10,30,100,30,Posi,Max Hold,3,Peak,2,2,Pass,,,") + run;
     QVERIFY2(rows[1].endsWith(tail1), qPrintable(rows[1]));
     QVERIFY2(rows[2].endsWith(tail2), qPrintable(rows[2]));
-    QCOMPARE(rows[1].size(), 25 + tail1.size());
+    QCOMPARE(rows[1].size(), 29 + tail1.size());
 
     // A second run appends to the same file, without a second header.
     b.Type("Text5", "1");
     b.ClickStart();
-    QCOMPARE(Rows(ReadFile(path)).size(), 4);
+    const QStringList after = Rows(ReadFile(path));
+    QCOMPARE(after.size(), 4);
+    QVERIFY(after[3].section(QLatin1Char(','), -1) != run);
   }
 
   // The file's reader went away (a pipe): both rows fail, one message says

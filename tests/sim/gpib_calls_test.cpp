@@ -94,7 +94,7 @@ const CallCase kCalls[] = {
     {"ask unknown", T::kDevice, Ask(0x99), kArgError, kEarg, 0, std::nullopt},
     {"ask PAD of the board", T::kBoard, Ask(kOptPad), kBoardOk, 0, 0, 0},
     {"ask SC of the board", T::kBoard, Ask(kOptSc), kBoardOk, 0, 0, 1},
-    {"ask BNA of the board", T::kBoard, Ask(kOptBna), kArgError, kEarg, 0, std::nullopt},
+    {"ask BNA of the board", T::kBoard, Ask(kOptBna), kBoardOk, 0, 0, 0},
     {"ask never opened", T::kNeverOpened, Ask(kOptPad), kErr, kEarg, 0, std::nullopt},
     {"ask null", T::kDevice,
      [](SimBus& b, int ud, CallStatus& s, int*) { return b.Ibask(ud, kOptPad, nullptr, s); },
@@ -153,7 +153,7 @@ const CallCase kCalls[] = {
     {"ln 9", T::kBoard, Ln(9, 0), kBoardOk, 0, 0, 0},
     {"ln 31", T::kBoard, Ln(31, 0), kArgError, kEarg, 0, std::nullopt},
     {"ln secondary 5", T::kBoard, Ln(8, 5), kArgError, kEarg, 0, std::nullopt},
-    {"ln on a device", T::kDevice, Ln(8, 0), kArgError, kEarg, 0, std::nullopt},
+    {"ln on a device", T::kDevice, Ln(8, 0), kCmpl, 0, 0, 1},
     {"ln null", T::kBoard,
      [](SimBus& b, int ud, CallStatus& s, int*) { return b.Ibln(ud, 8, 0, nullptr, s); },
      kArgError, kEarg, 0, std::nullopt},
@@ -213,7 +213,7 @@ const CallCase kCalls[] = {
        *out = b.Ibfind("gpib3", s);
        return s.ibsta;
      },
-     kArgError, kEdvr, 0, -1},
+     kErr, kEdvr, 0, -1},
     {"onl board", T::kBoard, [](SimBus& b, int ud, CallStatus& s, int*) { return b.Ibonl(ud, 0, s); },
      kCmpl, 0, 0, std::nullopt},
 };
@@ -438,13 +438,14 @@ TEST_F(BusTest, WaitReturnsOnRqsWhenTheAverageEnds) {
     Write(ud, m);
   }
   const double start = clock_.Now();
-  EXPECT_EQ(Bus().Ibwait(ud, kTimo | kRqs, st_), kCmpl | kRqs);
+  // END: the last write went with EOI.
+  EXPECT_EQ(Bus().Ibwait(ud, kTimo | kRqs, st_), kCmpl | kRqs | kEnd);
   EXPECT_NEAR(clock_.Now() - start, 3 * 5e-3, 1e-9) << "three sweeps of 5 ms";
   char stb = 0;
   Bus().Ibrsp(ud, &stb, st_);
   EXPECT_EQ(static_cast<unsigned char>(stb), kStbOper | kStbMss);
   Bus().Ibconfig(ud, kOptTmo, 11, st_);
-  EXPECT_EQ(Bus().Ibwait(ud, kTimo | kRqs, st_), kCmpl | kTimo) << "answered by the poll";
+  EXPECT_EQ(Bus().Ibwait(ud, kTimo | kRqs, st_), kCmpl | kTimo | kEnd) << "answered by the poll";
   EXPECT_NEAR(clock_.Now() - start, 3 * 5e-3 + 1.0, 1e-9);
   // The board sees the request as SRQ until the poll.
   Write(ud, "*CLS");

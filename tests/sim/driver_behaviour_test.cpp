@@ -278,16 +278,12 @@ TEST_F(BusTest, RemoteLocalTriggerAndTheRest) {
   Bus().PassControl(0, kAnalyzer, st_);
   EXPECT_EQ(st_.iberr, kEcap);
   const int ud = Open();
-  Write(ud, "CF?");
-  const std::string preset = Read(ud, 100);
+  const double preset = Bus().Instrument().State().cf_hz;
   Write(ud, "CF 1GHZ");
-  Write(ud, "CF?");
-  const std::string set = Read(ud, 100);
-  ASSERT_NE(set, preset);
+  ASSERT_NE(Bus().Instrument().State().cf_hz, preset);
   Bus().ResetSys(0, list, st_);
   EXPECT_EQ(st_.ibsta, kCmpl | kCic);
-  Write(ud, "CF?");
-  EXPECT_EQ(Read(ud, 100), preset) << "*RST took the setting back";
+  EXPECT_EQ(Bus().Instrument().State().cf_hz, preset) << "*RST took the setting back";
 }
 
 }  // namespace

@@ -279,7 +279,7 @@ TEST_F(BusTest, RemoteLocalTriggerAndTheRest) {
   EXPECT_EQ(st_.iberr, kEcap);
   const int ud = Open();
   const double preset = Bus().Instrument().State().cf_hz;
-  Write(ud, "CF 1GHZ");
+  Write(ud, "CF 1GZ");
   ASSERT_NE(Bus().Instrument().State().cf_hz, preset);
   Bus().ResetSys(0, list, st_);
   EXPECT_EQ(st_.ibsta, kCmpl | kCic);

@@ -4,10 +4,10 @@
 // thread's registered variables).
 #include <mutex>
 
-#include "sim/model/clock.h"
 #include "sim/driver/gpib_bus.h"
 #include "sim/driver/gpib_errors.h"
 #include "sim/driver/process_bus.h"
+#include "sim/model/clock.h"
 
 #define GPIBSIM_EXPORT __attribute__((visibility("default")))
 
@@ -84,6 +84,24 @@ int RunAsync(Call call) {
   return result;
 }
 
+// A call that may deliver a finished asynchronous transfer (ibwait with
+// CMPL, ibstop): the thread's Async* status follows it.
+template <typename Call>
+int RunDelivering(Call call) {
+  CallStatus done{-1, 0, 0};
+  const int result = Run([&](CallStatus& s) { return call(s, &done); });
+  if (done.ibsta != -1) t_status.async = done;
+  return result;
+}
+
+// A multi-device call: void, its results in the status.
+template <typename Call>
+void RunVoid(Call call) {
+  CallStatus s;
+  call(s);
+  Publish(s);
+}
+
 }  // namespace
 
 gpibsim::SimBus& gpibsim::ProcessBus() {
@@ -104,10 +122,10 @@ GPIBSIM_EXPORT int ibrd(int ud, void* data, long count) {
   return Run([&](CallStatus& s) { return Bus().Ibrd(ud, data, count, s); });
 }
 GPIBSIM_EXPORT int ibwrta(int ud, const void* data, long count) {
-  return RunAsync([&](CallStatus& s) { return Bus().Ibwrt(ud, data, count, s); });
+  return Run([&](CallStatus& s) { return Bus().Ibwrta(ud, data, count, s); });
 }
 GPIBSIM_EXPORT int ibrda(int ud, void* data, long count) {
-  return RunAsync([&](CallStatus& s) { return Bus().Ibrd(ud, data, count, s); });
+  return Run([&](CallStatus& s) { return Bus().Ibrda(ud, data, count, s); });
 }
 GPIBSIM_EXPORT int ibonl(int ud, int v) {
   return Run([&](CallStatus& s) { return Bus().Ibonl(ud, v, s); });
@@ -152,7 +170,8 @@ GPIBSIM_EXPORT int ibrsp(int ud, char* spr) {
   return Run([&](CallStatus& s) { return Bus().Ibrsp(ud, spr, s); });
 }
 GPIBSIM_EXPORT int ibwait(int ud, int mask) {
-  return Run([&](CallStatus& s) { return Bus().Ibwait(ud, mask, s); });
+  return RunDelivering(
+      [&](CallStatus& s, CallStatus* done) { return Bus().Ibwait(ud, mask, s, done); });
 }
 GPIBSIM_EXPORT int ibtrg(int ud) {
   return Run([&](CallStatus& s) { return Bus().Ibtrg(ud, s); });
@@ -164,7 +183,7 @@ GPIBSIM_EXPORT int ibloc(int ud) {
   return Run([&](CallStatus& s) { return Bus().Ibloc(ud, s); });
 }
 GPIBSIM_EXPORT int ibstop(int ud) {
-  return Run([&](CallStatus& s) { return Bus().Ibloc(ud, s); });  // nothing runs in the background
+  return RunDelivering([&](CallStatus& s, CallStatus* done) { return Bus().Ibstop(ud, s, done); });
 }
 
 // --- Board calls ---------------------------------------------------------
@@ -193,17 +212,17 @@ GPIBSIM_EXPORT int ibcac(int ud, int) {
 GPIBSIM_EXPORT int ibgts(int ud, int) {
   return Run([&](CallStatus& s) { return Bus().BoardOnly(ud, s); });
 }
-GPIBSIM_EXPORT int ibrsv(int ud, int) {
-  return Run([&](CallStatus& s) { return Bus().BoardOnly(ud, s); });
+GPIBSIM_EXPORT int ibrsv(int ud, int v) {
+  return Run([&](CallStatus& s) { return Bus().Ibrsv(ud, v, s); });
 }
-GPIBSIM_EXPORT int ibrsv2(int ud, int, int) {
-  return Run([&](CallStatus& s) { return Bus().BoardOnly(ud, s); });
+GPIBSIM_EXPORT int ibrsv2(int ud, int status_byte, int) {
+  return Run([&](CallStatus& s) { return Bus().Ibrsv(ud, status_byte, s); });
 }
 GPIBSIM_EXPORT int ibrsc(int ud, int) {
   return Run([&](CallStatus& s) { return Bus().BoardOnly(ud, s); });
 }
-GPIBSIM_EXPORT int ibist(int ud, int) {
-  return Run([&](CallStatus& s) { return Bus().BoardOnly(ud, s); });
+GPIBSIM_EXPORT int ibist(int ud, int v) {
+  return Run([&](CallStatus& s) { return Bus().Ibist(ud, v, s); });
 }
 
 // Parallel polls, events, file transfers and pass control are not modelled.
@@ -224,6 +243,106 @@ GPIBSIM_EXPORT int ibrdf(int ud, const char*) {
 }
 GPIBSIM_EXPORT int ibwrtf(int ud, const char*) {
   return Run([&](CallStatus& s) { return Bus().NoCapability(ud, s); });
+}
+
+// --- Multi-device calls (488.2 addresses) --------------------------------
+
+using Addr4882_t = gpibsim::Addr4882;
+
+GPIBSIM_EXPORT void SendIFC(int board) {
+  RunVoid([&](CallStatus& s) { Bus().SendIfc(board, s); });
+}
+GPIBSIM_EXPORT void FindLstn(int board, const Addr4882_t pads[], Addr4882_t results[], int max) {
+  RunVoid([&](CallStatus& s) { Bus().FindLstn(board, pads, results, max, s); });
+}
+GPIBSIM_EXPORT void FindRQS(int board, const Addr4882_t list[], short* result) {
+  RunVoid([&](CallStatus& s) { Bus().FindRqs(board, list, result, s); });
+}
+GPIBSIM_EXPORT void AllSpoll(int board, const Addr4882_t list[], short results[]) {
+  RunVoid([&](CallStatus& s) { Bus().AllSpoll(board, list, results, s); });
+}
+GPIBSIM_EXPORT void AllSPoll(int board, const Addr4882_t list[], short results[]) {
+  RunVoid([&](CallStatus& s) { Bus().AllSpoll(board, list, results, s); });
+}
+GPIBSIM_EXPORT void ReadStatusByte(int board, Addr4882_t address, short* result) {
+  RunVoid([&](CallStatus& s) { Bus().ReadStatusByte(board, address, result, s); });
+}
+GPIBSIM_EXPORT void Send(int board, Addr4882_t address, const void* data, long count, int mode) {
+  RunVoid([&](CallStatus& s) { Bus().Send(board, address, data, count, mode, s); });
+}
+GPIBSIM_EXPORT void SendList(int board, const Addr4882_t list[], const void* data, long count,
+                             int mode) {
+  RunVoid([&](CallStatus& s) { Bus().SendList(board, list, data, count, mode, s); });
+}
+GPIBSIM_EXPORT void SendSetup(int board, const Addr4882_t list[]) {
+  RunVoid([&](CallStatus& s) { Bus().SendSetup(board, list, s); });
+}
+GPIBSIM_EXPORT void SendDataBytes(int board, const void* data, long count, int mode) {
+  RunVoid([&](CallStatus& s) { Bus().SendDataBytes(board, data, count, mode, s); });
+}
+GPIBSIM_EXPORT void SendCmds(int board, const void* cmds, long count) {
+  RunVoid([&](CallStatus& s) { Bus().SendCmds(board, cmds, count, s); });
+}
+GPIBSIM_EXPORT void Receive(int board, Addr4882_t address, void* data, long count, int term) {
+  RunVoid([&](CallStatus& s) { Bus().Receive(board, address, data, count, term, s); });
+}
+GPIBSIM_EXPORT void ReceiveSetup(int board, Addr4882_t address) {
+  RunVoid([&](CallStatus& s) { Bus().ReceiveSetup(board, address, s); });
+}
+GPIBSIM_EXPORT void RcvRespMsg(int board, void* data, long count, int term) {
+  RunVoid([&](CallStatus& s) { Bus().RcvRespMsg(board, data, count, term, s); });
+}
+GPIBSIM_EXPORT void DevClear(int board, Addr4882_t address) {
+  RunVoid([&](CallStatus& s) { Bus().DevClear(board, address, s); });
+}
+GPIBSIM_EXPORT void DevClearList(int board, const Addr4882_t list[]) {
+  RunVoid([&](CallStatus& s) { Bus().DevClearList(board, list, s); });
+}
+GPIBSIM_EXPORT void EnableRemote(int board, const Addr4882_t list[]) {
+  RunVoid([&](CallStatus& s) { Bus().EnableRemote(board, list, s); });
+}
+GPIBSIM_EXPORT void EnableLocal(int board, const Addr4882_t list[]) {
+  RunVoid([&](CallStatus& s) { Bus().EnableLocal(board, list, s); });
+}
+GPIBSIM_EXPORT void SetRWLS(int board, const Addr4882_t list[]) {
+  RunVoid([&](CallStatus& s) { Bus().SetRwls(board, list, s); });
+}
+GPIBSIM_EXPORT void SendLLO(int board) {
+  RunVoid([&](CallStatus& s) { Bus().SendLlo(board, s); });
+}
+GPIBSIM_EXPORT void Trigger(int board, Addr4882_t address) {
+  RunVoid([&](CallStatus& s) { Bus().Trigger(board, address, s); });
+}
+GPIBSIM_EXPORT void TriggerList(int board, const Addr4882_t list[]) {
+  RunVoid([&](CallStatus& s) { Bus().TriggerList(board, list, s); });
+}
+GPIBSIM_EXPORT void PassControl(int board, Addr4882_t address) {
+  RunVoid([&](CallStatus& s) { Bus().PassControl(board, address, s); });
+}
+GPIBSIM_EXPORT void ResetSys(int board, const Addr4882_t list[]) {
+  RunVoid([&](CallStatus& s) { Bus().ResetSys(board, list, s); });
+}
+GPIBSIM_EXPORT void TestSys(int board, const Addr4882_t list[], short results[]) {
+  RunVoid([&](CallStatus& s) { Bus().TestSys(board, list, results, s); });
+}
+GPIBSIM_EXPORT void TestSRQ(int board, short* result) {
+  RunVoid([&](CallStatus& s) { Bus().TestSrq(board, result, s); });
+}
+GPIBSIM_EXPORT void WaitSRQ(int board, short* result) {
+  RunVoid([&](CallStatus& s) { Bus().WaitSrq(board, result, s); });
+}
+GPIBSIM_EXPORT void PPoll(int board, short* result) {
+  RunVoid([&](CallStatus& s) { Bus().PPoll(board, result, s); });
+}
+GPIBSIM_EXPORT void PPollConfig(int board, Addr4882_t address, int line, int sense) {
+  RunVoid([&](CallStatus& s) { Bus().PPollConfig(board, address, line, sense, s); });
+}
+GPIBSIM_EXPORT void PPollUnconfig(int board, const Addr4882_t list[]) {
+  RunVoid([&](CallStatus& s) { Bus().PPollUnconfig(board, list, s); });
+}
+// ibdma: DMA stays as the board has it.
+GPIBSIM_EXPORT int ibdma(int ud, int v) {
+  return Run([&](CallStatus& s) { return Bus().Ibconfig(ud, gpibsim::kOptDma, v, s); });
 }
 
 // --- Texts and status ----------------------------------------------------

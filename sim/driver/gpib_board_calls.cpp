@@ -6,13 +6,15 @@ namespace gpibsim {
 
 int SimBus::Ibln(int ud, int pad, int sad, short* listen, CallStatus& status) {
   Lock lock(mutex_);
-  if (FindBoard(ud, status) == nullptr) return status.ibsta;
+  // On a device descriptor the search runs on its board.
+  const Descriptor* d = Find(ud, status);
+  if (d == nullptr) return status.ibsta;
   const bool sad_ok = sad == 0 || sad == kAllSad || (sad >= 0x60 && sad <= 0x7E);
   if (pad < 0 || pad > 30 || !sad_ok || listen == nullptr) return Fail(status, kEarg);
   // Answers at once: a listener search does not wait out a time-out.
   const bool found = AnalyzerAt(pad, 0) && (sad == 0 || sad == kAllSad);
   *listen = found ? 1 : 0;
-  return Ok(status, BoardStatus() & ~kCmpl);
+  return Ok(status, d->board ? BoardStatus() & ~kCmpl : 0);
 }
 
 int SimBus::Iblines(int ud, short* lines, CallStatus& status) {
@@ -44,6 +46,23 @@ int SimBus::Ibsre(int ud, int v, CallStatus& status) {
 int SimBus::BoardOnly(int ud, CallStatus& status) {
   Lock lock(mutex_);
   if (FindBoard(ud, status) == nullptr) return status.ibsta;
+  return Ok(status, BoardStatus() & ~kCmpl);
+}
+
+int SimBus::Ibist(int ud, int v, CallStatus& status) {
+  Lock lock(mutex_);
+  Descriptor* d = FindBoard(ud, status);
+  if (d == nullptr) return status.ibsta;
+  d->stored[kOptIst] = v != 0 ? 1 : 0;
+  return Ok(status, BoardStatus() & ~kCmpl);
+}
+
+int SimBus::Ibrsv(int ud, int v, CallStatus& status) {
+  Lock lock(mutex_);
+  Descriptor* d = FindBoard(ud, status);
+  if (d == nullptr) return status.ibsta;
+  if (v < 0 || v > 255) return Fail(status, kEarg);
+  d->stored[kOptRsv] = v;
   return Ok(status, BoardStatus() & ~kCmpl);
 }
 

@@ -2,6 +2,8 @@
 // iberr codes, ibask/ibconfig options, end-of-string flags, bus line bits.
 #pragma once
 
+#include <cstddef>
+
 namespace gpibsim {
 
 // ibsta bits.
@@ -48,8 +50,30 @@ inline constexpr int kOptEosRd = 0xc;
 inline constexpr int kOptEosWrt = 0xd;
 inline constexpr int kOptEosCmp = 0xe;
 inline constexpr int kOptEosChar = 0xf;
+inline constexpr int kOptCicProt = 0x8;
+inline constexpr int kOptIrq = 0x9;
+inline constexpr int kOptPp2 = 0x10;
+inline constexpr int kOptTiming = 0x11;
+inline constexpr int kOptDma = 0x12;
+inline constexpr int kOptReadAdjust = 0x13;
+inline constexpr int kOptWriteAdjust = 0x14;
+inline constexpr int kOptEventQueue = 0x15;
+inline constexpr int kOptSPollBit = 0x16;
+inline constexpr int kOptSendLlo = 0x17;
+inline constexpr int kOptSPollTime = 0x18;
+inline constexpr int kOptPPollTime = 0x19;
+inline constexpr int kOptEndBitIsNormal = 0x1a;
 inline constexpr int kOptUnAddr = 0x1b;
+inline constexpr int kOptHsCableLength = 0x1f;
+inline constexpr int kOptIst = 0x20;
+inline constexpr int kOptRsv = 0x21;
 inline constexpr int kOptBna = 0x200;
+inline constexpr int kOpt7BitEos = 0x1000;  // ibask only
+
+// IbcTIMING values (T1 delay).
+inline constexpr int kT1Delay2000ns = 1;
+inline constexpr int kT1Delay500ns = 2;
+inline constexpr int kT1Delay350ns = 3;
 
 // ibeos flags, above the end-of-string byte.
 inline constexpr int kReos = 0x400;  // a read ends after the EOS byte
@@ -68,7 +92,18 @@ inline constexpr int kAllSad = -1;
 inline constexpr int kBoardDescriptor = 0;
 inline constexpr int kAnalyzerBoard = 0;
 inline constexpr int kAnalyzerAddress = 8;
+inline constexpr int kMaxBoards = 16;  // board indexes 0..15
 inline constexpr int kFirstDeviceDescriptor = 16;
-inline constexpr int kMaxDescriptors = 64;
+// linux-gpib's descriptor table: device descriptors 16..4095, then ENEB.
+inline constexpr int kDescriptorTableSize = 0x1000;
+// GPIB addresses 0..30.
+inline constexpr int kMaxAddress = 30;
+
+// The analyzer's input buffer: a message longer than this is a command
+// error and is thrown away.
+inline constexpr std::size_t kInputBufferBytes = 4096;
+
+// Autopolled status bytes kept for a device.
+inline constexpr std::size_t kStatusQueueLength = 1024;
 
 }  // namespace gpibsim

@@ -20,15 +20,55 @@ constexpr int kBoardWaitBits =
 
 }  // namespace
 
+void SimBus::ClearAnalyzer() {
+  analyzer_.AdvanceTo(ModelNow());
+  input_.clear();
+  input_overflow_ = false;
+  analyzer_.DeviceClear();
+  changed_.notify_all();
+}
+
+bool SimBus::AnyDeviceAtAnalyzer() const {
+  return std::any_of(descriptors_.begin(), descriptors_.end(),
+                     [this](const auto& entry) { return Listens(entry.second); });
+}
+
+void SimBus::CatchUp() {
+  analyzer_.AdvanceTo(ModelNow());
+  const auto& board = descriptors_.at(kBoardDescriptor).stored;
+  const auto autopoll = board.find(kOptAutopoll);
+  if (autopoll == board.end() || autopoll->second == 0) return;
+  // The driver polls a device it has open as soon as it requests service.
+  while (analyzer_.RequestsService() && AnyDeviceAtAnalyzer() &&
+         status_queue_.size() < kStatusQueueLength) {
+    status_queue_.push_back(analyzer_.SerialPoll());
+    changed_.notify_all();
+  }
+}
+
+bool SimBus::PollAt(Lock& lock, int pad, int sad, double timeout_s, int* stb) {
+  if (!AnalyzerAt(pad, sad)) {
+    WaitModel(lock, timeout_s);
+    return false;
+  }
+  // Answered at once, during a hold-off too: the poll is bus handshake.
+  CatchUp();
+  if (!status_queue_.empty()) {
+    *stb = status_queue_.front();
+    status_queue_.pop_front();
+  } else {
+    *stb = analyzer_.SerialPoll();
+  }
+  changed_.notify_all();
+  return true;
+}
+
 int SimBus::Ibclr(int ud, CallStatus& status) {
   Lock lock(mutex_);
   Descriptor* d = FindDevice(ud, status);
   if (d == nullptr) return status.ibsta;
   if (!Listens(*d)) return Fail(status, kEnol);
-  analyzer_.AdvanceTo(ModelNow());
-  input_.clear();
-  analyzer_.DeviceClear();
-  changed_.notify_all();
+  ClearAnalyzer();
   return Ok(status, 0);
 }
 
@@ -37,18 +77,14 @@ int SimBus::Ibrsp(int ud, char* spr, CallStatus& status) {
   Descriptor* d = FindDevice(ud, status);
   if (d == nullptr) return status.ibsta;
   if (spr == nullptr) return Fail(status, kEarg);
-  if (!Listens(*d)) {
-    WaitModel(lock, kSerialPollTimeoutS);
+  int stb = 0;
+  if (!PollAt(lock, d->pad, d->sad, TimeoutSeconds(d->spoll_tmo), &stb))
     return Fail(status, kEabo, kTimo);
-  }
-  // Answered at once, during a hold-off too: the poll is bus handshake.
-  analyzer_.AdvanceTo(ModelNow());
-  *spr = static_cast<char>(analyzer_.SerialPoll());
-  changed_.notify_all();
+  *spr = static_cast<char>(stb);
   return Ok(status, 0);
 }
 
-int SimBus::Ibwait(int ud, int mask, CallStatus& status) {
+int SimBus::Ibwait(int ud, int mask, CallStatus& status, CallStatus* delivered) {
   Lock lock(mutex_);
   Descriptor* d = Find(ud, status);
   if (d == nullptr) return status.ibsta;
@@ -57,14 +93,36 @@ int SimBus::Ibwait(int ud, int mask, CallStatus& status) {
   const double timeout = (mask & kTimo) != 0 ? TimeoutSeconds(d->tmo) : kNoLimitS;
   const double deadline = ModelNow() + timeout;
   for (;;) {
-    analyzer_.AdvanceTo(ModelNow());
+    CatchUp();
     d = Find(ud, status);
     if (d == nullptr) return status.ibsta;
-    const bool service = analyzer_.RequestsService();
-    const int bits =
-        board ? BoardStatus() : kCmpl | (d->ended ? kEnd : 0) | (service && Listens(*d) ? kRqs : 0);
+    const auto async = async_.find(ud);
+    const bool in_progress = async != async_.end() && !async->second->done;
+    int bits = 0;
+    if (board) {
+      bits = BoardStatus();
+    } else {
+      // With autopoll on, RQS holds while a status byte is queued.
+      const auto& stored = descriptors_.at(kBoardDescriptor).stored;
+      const bool autopoll = stored.count(kOptAutopoll) != 0 && stored.at(kOptAutopoll) != 0;
+      const bool service = autopoll ? !status_queue_.empty() : analyzer_.RequestsService();
+      bits = kCmpl | (d->ended ? kEnd : 0) | (service && Listens(*d) ? kRqs : 0);
+    }
+    if (in_progress) bits &= ~kCmpl;
     const double now = ModelNow();
-    if (mask == 0 || (bits & mask) != 0) return Ok(status, bits);
+    if (mask == 0 || (bits & mask) != 0) {
+      if ((mask & kCmpl) != 0 && async != async_.end()) {
+        // The finished transfer's count, error and ERR.
+        CallStatus done;
+        FinishAsync(ud, lock, &done);
+        if (delivered != nullptr) *delivered = done;
+        d = Find(ud, status);
+        const int end = d != nullptr && d->ended ? kEnd : 0;
+        status = CallStatus{(bits & ~kEnd) | end | (done.ibsta & kErr), done.iberr, done.ibcnt};
+        return status.ibsta;
+      }
+      return Ok(status, bits);
+    }
     if (now >= deadline - 1e-12) return Ok(status, bits | ((mask & kTimo) != 0 ? kTimo : 0));
     // Nothing changes before the next sweep ends unless another thread
     // calls (which wakes this wait).
@@ -87,7 +145,8 @@ int SimBus::Ibspb(int ud, short* count, CallStatus& status) {
   Descriptor* d = FindDevice(ud, status);
   if (d == nullptr) return status.ibsta;
   if (count == nullptr) return Fail(status, kEarg);
-  *count = 0;  // no automatic serial polling, so nothing is queued
+  CatchUp();
+  *count = Listens(*d) ? static_cast<short>(status_queue_.size()) : 0;
   return Ok(status, 0);
 }
 

@@ -158,6 +158,11 @@ void Analyzer::NoteEmptyRead() {
   UpdateRequest();
 }
 
+void Analyzer::NoteOverlongMessage() {
+  status_.RaiseEvent(kEsrCommandError);
+  UpdateRequest();
+}
+
 void Analyzer::Reply(std::string text) {
   if (faults_.mute) return;
   output_ += text;

@@ -50,6 +50,8 @@ class Analyzer {
   std::string_view PendingOutput() const { return std::string_view(output_).substr(output_pos_); }
   // A read found nothing to read.
   void NoteEmptyRead();
+  // A message longer than the input buffer came: a command error.
+  void NoteOverlongMessage();
   // Device clear: the pending reply goes; the status registers stay.
   void DeviceClear();
   // Serial poll: the status byte with RQS in bit 6 instead of MSS; the poll

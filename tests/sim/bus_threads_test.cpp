@@ -66,7 +66,7 @@ TEST_F(BusThreads, WaitWakesWhenAnotherThreadRaisesService) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   Write(ud, "*ESE?");  // a reply: MAV asks for service
   waiter.join();
-  EXPECT_EQ(wait_status.ibsta, kCmpl | kRqs);
+  EXPECT_EQ(wait_status.ibsta & ~kEnd, kCmpl | kRqs);
   EXPECT_LT(SecondsSince(start), 2.0) << "well before the 10 s time-out";
 }
 

@@ -33,21 +33,25 @@ TEST_F(BusTest, AFreedDescriptorIsGone) {
   EXPECT_EQ(st_.iberr, kEarg);
 }
 
+// As linux-gpib: a board that is not there EDVR, an address above 30 ETAB,
+// other bad values EARG; ERR alone.
 struct OpenArgs {
-  int board, pad, sad, tmo;
+  int board, pad, sad, tmo, iberr;
 };
 class BadOpen : public BusTest, public ::testing::WithParamInterface<OpenArgs> {};
-TEST_P(BadOpen, FailsWithEarg) {
+TEST_P(BadOpen, FailsWithItsError) {
   const auto a = GetParam();
   EXPECT_EQ(Bus().Ibdev(a.board, a.pad, a.sad, a.tmo, 1, 0, st_), -1);
-  EXPECT_EQ(st_.ibsta & kErr, kErr);
-  EXPECT_EQ(st_.iberr, kEarg);
+  EXPECT_EQ(st_.ibsta, kErr);
+  EXPECT_EQ(st_.iberr, a.iberr);
 }
-INSTANTIATE_TEST_SUITE_P(Args, BadOpen,
-                         ::testing::Values(OpenArgs{1, 8, 0, 13}, OpenArgs{-1, 8, 0, 13},
-                                           OpenArgs{0, 31, 0, 13}, OpenArgs{0, -1, 0, 13},
-                                           OpenArgs{0, 8, 5, 13}, OpenArgs{0, 8, 0, 18},
-                                           OpenArgs{0, 8, 0, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Args, BadOpen,
+    ::testing::Values(OpenArgs{1, 8, 0, 13, kEdvr}, OpenArgs{-1, 8, 0, 13, kEdvr},
+                      OpenArgs{16, 8, 0, 13, kEdvr}, OpenArgs{0, 31, 0, 13, kEtab},
+                      OpenArgs{0, 8, 0x7F, 13, kEtab}, OpenArgs{0, -1, 0, 13, kEarg},
+                      OpenArgs{0, 8, 5, 13, kEarg}, OpenArgs{0, 8, 0, 18, kEarg},
+                      OpenArgs{0, 8, 0, -1, kEarg}));
 
 TEST_F(BusTest, NobodyListensAtAnotherAddressOrWhenAbsent) {
   const int other = Open(9);

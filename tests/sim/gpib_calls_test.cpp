@@ -94,11 +94,35 @@ const CallCase kCalls[] = {
     {"ask unknown", T::kDevice, Ask(0x99), kArgError, kEarg, 0, std::nullopt},
     {"ask PAD of the board", T::kBoard, Ask(kOptPad), kBoardOk, 0, 0, 0},
     {"ask SC of the board", T::kBoard, Ask(kOptSc), kBoardOk, 0, 0, 1},
-    {"ask BNA of the board", T::kBoard, Ask(kOptBna), kArgError, kEarg, 0, std::nullopt},
+    {"ask BNA of the board", T::kBoard, Ask(kOptBna), kBoardOk, 0, 0, 0},
     {"ask never opened", T::kNeverOpened, Ask(kOptPad), kErr, kEarg, 0, std::nullopt},
     {"ask null", T::kDevice,
      [](SimBus& b, int ud, CallStatus& s, int*) { return b.Ibask(ud, kOptPad, nullptr, s); },
      kArgError, kEarg, 0, std::nullopt},
+    // the options linux-gpib answers with a fixed or stored value
+    {"ask SPollTime", T::kDevice, Ask(kOptSPollTime), kCmpl, 0, 0, 11},
+    {"ask ReadAdjust", T::kDevice, Ask(kOptReadAdjust), kCmpl, 0, 0, 0},
+    {"ask WriteAdjust", T::kDevice, Ask(kOptWriteAdjust), kCmpl, 0, 0, 0},
+    {"ask EndBitIsNormal", T::kDevice, Ask(kOptEndBitIsNormal), kCmpl, 0, 0, 1},
+    {"ask SPollTime of the board", T::kBoard, Ask(kOptSPollTime), kArgError, kEarg, 0,
+     std::nullopt},
+    {"ask AUTOPOLL on a device", T::kDevice, Ask(kOptAutopoll), kArgError, kEarg, 0,
+     std::nullopt},
+    {"ask CICPROT", T::kBoard, Ask(kOptCicProt), kBoardOk, 0, 0, 0},
+    {"ask IRQ", T::kBoard, Ask(kOptIrq), kBoardOk, 0, 0, 0},
+    {"ask SRE", T::kBoard, Ask(kOptSre), kBoardOk, 0, 0, 1},
+    {"ask PP2", T::kBoard, Ask(kOptPp2), kBoardOk, 0, 0, 0},
+    {"ask TIMING", T::kBoard, Ask(kOptTiming), kBoardOk, 0, 0, kT1Delay500ns},
+    {"ask DMA", T::kBoard, Ask(kOptDma), kBoardOk, 0, 0, 0},
+    {"ask EventQueue", T::kBoard, Ask(kOptEventQueue), kBoardOk, 0, 0, 0},
+    {"ask SPollBit", T::kBoard, Ask(kOptSPollBit), kBoardOk, 0, 0, 1},
+    {"ask SendLLO", T::kBoard, Ask(kOptSendLlo), kBoardOk, 0, 0, 0},
+    {"ask PPollTime", T::kBoard, Ask(kOptPPollTime), kBoardOk, 0, 0, 0},
+    {"ask HSCableLength", T::kBoard, Ask(kOptHsCableLength), kBoardOk, 0, 0, 0},
+    {"ask Ist", T::kBoard, Ask(kOptIst), kBoardOk, 0, 0, 0},
+    {"ask Rsv", T::kBoard, Ask(kOptRsv), kBoardOk, 0, 0, 0},
+    {"ask 7BitEOS", T::kBoard, Ask(kOpt7BitEos), kBoardOk, 0, 0, 1},
+    {"ask 7BitEOS on a device", T::kDevice, Ask(kOpt7BitEos), kArgError, kEarg, 0, std::nullopt},
     // ibconfig
     {"config TMO 11", T::kDevice, Config(kOptTmo, 11), kCmpl, 0, 0, std::nullopt},
     {"config TMO 18", T::kDevice, Config(kOptTmo, 18), kArgError, kEarg, 0, std::nullopt},
@@ -114,6 +138,39 @@ const CallCase kCalls[] = {
      std::nullopt},
     {"config EOT of the board", T::kBoard, Config(kOptEot, 0), kBoardOk, 0, 0, std::nullopt},
     {"config never opened", T::kNeverOpened, Config(kOptTmo, 11), kErr, kEarg, 0, std::nullopt},
+    {"config AUTOPOLL on", T::kBoard, Config(kOptAutopoll, 1), kBoardOk, 0, 0, std::nullopt},
+    {"config AUTOPOLL on a device", T::kDevice, Config(kOptAutopoll, 1), kArgError, kEarg, 0,
+     std::nullopt},
+    {"config SC", T::kBoard, Config(kOptSc, 1), kBoardOk, 0, 0, std::nullopt},
+    {"config SRE off", T::kBoard, Config(kOptSre, 0), kBoardOk, 0, 0, std::nullopt},
+    {"config SPollTime 12", T::kDevice, Config(kOptSPollTime, 12), kCmpl, 0, 0, std::nullopt},
+    {"config SPollTime 18", T::kDevice, Config(kOptSPollTime, 18), kArgError, kEarg, 0,
+     std::nullopt},
+    {"config EndBitIsNormal 1", T::kDevice, Config(kOptEndBitIsNormal, 1), kCmpl, 0, 0,
+     std::nullopt},
+    {"config EndBitIsNormal 0", T::kDevice, Config(kOptEndBitIsNormal, 0), kArgError, kEcap, 0,
+     std::nullopt},
+    {"config ReadAdjust 1", T::kDevice, Config(kOptReadAdjust, 1), kArgError, kEcap, 0,
+     std::nullopt},
+    {"config BNA 0", T::kDevice, Config(kOptBna, 0), kCmpl, 0, 0, std::nullopt},
+    {"config BNA 3", T::kDevice, Config(kOptBna, 3), kArgError, kEdvr, 0, std::nullopt},
+    {"config BNA of the board", T::kBoard, Config(kOptBna, 0), kArgError, kEarg, 0, std::nullopt},
+    {"config CICPROT 1", T::kBoard, Config(kOptCicProt, 1), kArgError, kEcap, 0, std::nullopt},
+    {"config IRQ 0", T::kBoard, Config(kOptIrq, 0), kArgError, kEcap, 0, std::nullopt},
+    {"config DMA 1", T::kBoard, Config(kOptDma, 1), kBoardOk, 0, 0, std::nullopt},
+    {"config TIMING 3", T::kBoard, Config(kOptTiming, kT1Delay350ns), kBoardOk, 0, 0,
+     std::nullopt},
+    {"config TIMING 4", T::kBoard, Config(kOptTiming, 4), kArgError, kEarg, 0, std::nullopt},
+    {"config SendLLO 1", T::kBoard, Config(kOptSendLlo, 1), kArgError, kEcap, 0, std::nullopt},
+    {"config PPollTime 17", T::kBoard, Config(kOptPPollTime, 17), kBoardOk, 0, 0, std::nullopt},
+    {"config HSCableLength 16", T::kBoard, Config(kOptHsCableLength, 16), kArgError, kEarg, 0,
+     std::nullopt},
+    {"config PPC 0x65", T::kBoard, Config(kOptPpc, 0x65), kBoardOk, 0, 0, std::nullopt},
+    {"config PPC 0x25", T::kBoard, Config(kOptPpc, 0x25), kArgError, kEarg, 0, std::nullopt},
+    {"config Rsv 0x41", T::kBoard, Config(kOptRsv, 0x41), kBoardOk, 0, 0, std::nullopt},
+    {"config EventQueue", T::kBoard, Config(kOptEventQueue, 1), kBoardOk, 0, 0, std::nullopt},
+    {"config SPollBit", T::kBoard, Config(kOptSPollBit, 1), kBoardOk, 0, 0, std::nullopt},
+    {"config 7BitEOS", T::kBoard, Config(kOpt7BitEos, 1), kArgError, kEarg, 0, std::nullopt},
     // ibeos
     {"eos 0x1C0A", T::kDevice,
      [](SimBus& b, int ud, CallStatus& s, int*) { return b.Ibeos(ud, kReos | kBin | '\n', s); },
@@ -153,7 +210,7 @@ const CallCase kCalls[] = {
     {"ln 9", T::kBoard, Ln(9, 0), kBoardOk, 0, 0, 0},
     {"ln 31", T::kBoard, Ln(31, 0), kArgError, kEarg, 0, std::nullopt},
     {"ln secondary 5", T::kBoard, Ln(8, 5), kArgError, kEarg, 0, std::nullopt},
-    {"ln on a device", T::kDevice, Ln(8, 0), kArgError, kEarg, 0, std::nullopt},
+    {"ln on a device", T::kDevice, Ln(8, 0), kCmpl, 0, 0, 1},
     {"ln null", T::kBoard,
      [](SimBus& b, int ud, CallStatus& s, int*) { return b.Ibln(ud, 8, 0, nullptr, s); },
      kArgError, kEarg, 0, std::nullopt},
@@ -213,7 +270,7 @@ const CallCase kCalls[] = {
        *out = b.Ibfind("gpib3", s);
        return s.ibsta;
      },
-     kArgError, kEdvr, 0, -1},
+     kErr, kEdvr, 0, -1},
     {"onl board", T::kBoard, [](SimBus& b, int ud, CallStatus& s, int*) { return b.Ibonl(ud, 0, s); },
      kCmpl, 0, 0, std::nullopt},
 };
@@ -438,13 +495,14 @@ TEST_F(BusTest, WaitReturnsOnRqsWhenTheAverageEnds) {
     Write(ud, m);
   }
   const double start = clock_.Now();
-  EXPECT_EQ(Bus().Ibwait(ud, kTimo | kRqs, st_), kCmpl | kRqs);
+  // END: the last write went with EOI.
+  EXPECT_EQ(Bus().Ibwait(ud, kTimo | kRqs, st_), kCmpl | kRqs | kEnd);
   EXPECT_NEAR(clock_.Now() - start, 3 * 5e-3, 1e-9) << "three sweeps of 5 ms";
   char stb = 0;
   Bus().Ibrsp(ud, &stb, st_);
   EXPECT_EQ(static_cast<unsigned char>(stb), kStbOper | kStbMss);
   Bus().Ibconfig(ud, kOptTmo, 11, st_);
-  EXPECT_EQ(Bus().Ibwait(ud, kTimo | kRqs, st_), kCmpl | kTimo) << "answered by the poll";
+  EXPECT_EQ(Bus().Ibwait(ud, kTimo | kRqs, st_), kCmpl | kTimo | kEnd) << "answered by the poll";
   EXPECT_NEAR(clock_.Now() - start, 3 * 5e-3 + 1.0, 1e-9);
   // The board sees the request as SRQ until the poll.
   Write(ud, "*CLS");

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run_script.h"
+#include "support/run_script.h"
 #include "support/fake_clock.h"
 #include "support/scripted_driver.h"
 

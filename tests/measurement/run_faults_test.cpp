@@ -11,7 +11,7 @@
 
 #include "bus/gpib_status.h"
 #include "measurement/meas_sm.h"
-#include "run_script.h"
+#include "support/run_script.h"
 #include "support/fake_clock.h"
 #include "support/scripted_driver.h"
 

@@ -16,7 +16,7 @@
 #include "results/results_file.h"
 #include "results/results_recorder.h"
 #include "results/results_row.h"
-#include "run_script.h"
+#include "support/run_script.h"
 #include "support/fake_clock.h"
 #include "support/python_csv.h"
 #include "support/scripted_driver.h"

@@ -5,7 +5,7 @@
 // libgpib-sim.so for the environment and the thread registration.
 #include <gtest/gtest.h>
 
-#include "e2e_harness.h"
+#include "support/e2e_harness.h"
 
 namespace gpibsim::e2e {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "analyzer_driver.h"
-#include "e2e_harness.h"
+#include "support/e2e_harness.h"
 #include "sim/screen/gpibsim_screen.h"
 #include "sim/screen/screen_snapshot.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "e2e_harness.h"
+#include "support/e2e_harness.h"
 #include "sim/model/num_io.h"
 
 namespace gpibsim {

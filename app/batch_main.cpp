@@ -1,5 +1,5 @@
-// BatchMain: command line, output files, driver, then the run Start makes
-// with the console as log and the interrupt flag as the stop request.
+// BatchMain: command line, output files, driver, registration, then the
+// batch run (cli/) of the run session Start makes too.
 #include "batch_main.h"
 
 #include <unistd.h>
@@ -17,27 +17,23 @@
 #include <string>
 #include <variant>
 
-#include "cli/batch_console.h"
-#include "cli/batch_exit.h"
 #include "batch_options.h"
-#include "cli/batch_signals.h"
 #include "bench_start.h"
-#include "bus/gpib_device.h"
+#include "cli/batch_exit.h"
+#include "cli/batch_run.h"
+#include "cli/batch_signals.h"
 #include "measurement/clock.h"
-#include "measurement/meas_sm.h"
-#include "measurement/run_hooks.h"
 #include "measurement/settings_edits.h"
 #include "program_options.h"
-#include "results/results_recorder.h"
 #include "results_option.h"
-#include "screen/screen_picture.h"
+#include "session/run_session.h"
 
 namespace maskcheck {
 
 namespace {
 
 void PrintError(const std::string& text) {
-  std::fprintf(stderr, "maskcheck: %s\n", text.c_str());
+  PrintBatchError(text);
 }
 
 void PrintError(const QString& text) {
@@ -48,10 +44,6 @@ void PrintError(const QString& text) {
 void PrintUsageError(QString text) {
   if (text.endsWith(QLatin1Char('.'))) text.chop(1);
   PrintError(text + QStringLiteral(" (see maskcheck --batch --help)"));
-}
-
-std::string FileName(const QString& path) {
-  return QFile::encodeName(path).toStdString();
 }
 
 // Everything the command line asks for.
@@ -139,68 +131,18 @@ int BatchMain(int argc, char** argv) {
     return ExitStatusOf(failure->kind);
   }
   Bench& bench = std::get<Bench>(started);
-  const QString& screenshot_file = request->program.screenshot_file;
-  std::optional<ScreenPicture> picture;
-  if (!screenshot_file.isEmpty()) picture.emplace(bench.snapshot);
 
-  GpibDevice device(*bench.driver, bench.trace.is_open() ? &bench.trace : nullptr);
-  if (!device.RegisterThread([](const std::string& text) { PrintError(text); })) {
+  SystemClock clock;
+  RunSession session(*bench.driver, bench.trace.is_open() ? &bench.trace : nullptr,
+                     bench.results.get(), clock);
+  if (const std::optional<std::string> message = session.RegisterThread()) {
+    PrintError(*message);
     return kExitNoDriver;
   }
 
   MaskSettings settings;
   ApplyEdits(settings, request->edits);
-
-  BatchProgress progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1);
-  const bool log_on_terminal = ::isatty(STDOUT_FILENO) == 1;
-  StreamLog log(STDOUT_FILENO, log_on_terminal, [&progress, log_on_terminal] {
-    if (log_on_terminal) progress.Hide();
-  });
-  BatchTally tally;
-  SystemClock clock;
-  RunHooks hooks{
-      clock,
-      [] {},
-      [] { return InterruptSignal() != 0; },
-      [&progress](int pass, int passes) { progress.PassStarted(pass, passes); },
-      [&tally](const PassOutcome& outcome) { tally.Count(outcome); },
-  };
-  std::optional<ResultsRecorder> recorder;
-  if (bench.results) {
-    recorder.emplace(*bench.results, settings);
-    recorder->Attach(hooks);
-  }
-  if (picture) {
-    hooks.pass_ended = [&picture, before = std::move(hooks.pass_ended)](const PassOutcome& o) {
-      picture->PassEnded();
-      if (before) before(o);
-    };
-  }
-
-  // A signal that came before the run sends nothing at all.
-  if (InterruptSignal() == 0) SetupAndMeasure(settings, device, log, hooks);
-  progress.Hide();
-
-  bool output_lost = false;
-  if (recorder && !recorder->Failure().empty()) {
-    PrintError(recorder->Failure());
-    output_lost = true;
-  }
-  if (!log.Failure().empty()) {
-    PrintError("the log could not be written to standard output: " + log.Failure());
-    output_lost = true;
-  }
-  if (picture && !picture->Save(screenshot_file)) {
-    PrintError("the screenshot file \"" + FileName(screenshot_file) + "\" cannot be written");
-    output_lost = true;
-  }
-  if (device.TraceFailed()) {
-    PrintError(
-        std::string("the bus trace could not be written completely: it stops at the "
-                    "first line that could not be written"));
-    output_lost = true;
-  }
-  return BatchExitStatus(tally, output_lost, InterruptSignal());
+  return RunBatch(session, settings, bench.snapshot, request->program.screenshot_file);
 }
 
 }  // namespace maskcheck

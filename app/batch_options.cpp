@@ -78,9 +78,9 @@ std::optional<SettingsEdits> ReadBatchOptions(const QCommandLineParser& parser, 
   if (parser.isSet(Name("standard"))) {
     const QString standard = parser.value(Name("standard"));
     if (standard == QLatin1String("11a")) {
-      edits.standard = WlanStandard::Std11a;
+      edits.standard = WlanStandard::Ieee80211a;
     } else if (standard == QLatin1String("11b")) {
-      edits.standard = WlanStandard::Std11b;
+      edits.standard = WlanStandard::Ieee80211b;
     } else {
       error = QStringLiteral("--standard takes 11a or 11b, not \"%1\".").arg(standard);
       return std::nullopt;
@@ -94,9 +94,9 @@ std::optional<SettingsEdits> ReadBatchOptions(const QCommandLineParser& parser, 
   if (parser.isSet(Name("reference"))) {
     const QString reference = parser.value(Name("reference"));
     if (reference == QLatin1String("peak")) {
-      edits.reference = RefMode::RefPeak;
+      edits.reference = RefMode::Peak;
     } else if (reference == QLatin1String("chpower")) {
-      edits.reference = RefMode::RefChPower;
+      edits.reference = RefMode::ChannelPower;
     } else {
       error = QStringLiteral("--reference takes peak or chpower, not \"%1\".").arg(reference);
       return std::nullopt;

@@ -15,6 +15,7 @@
 #include "program_options.h"
 #include "results/results_file.h"
 #include "screen/screen_picture.h"
+#include "screen_call.h"
 
 namespace maskcheck {
 

@@ -16,12 +16,12 @@
 #include "batch_main.h"
 #include "batch_options.h"
 #include "bench_start.h"
-#include "bus/gpib_device.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
+#include "gui/screen_attach.h"
 #include "measurement/clock.h"
 #include "program_options.h"
 #include "results_option.h"
-#include "gui/screen_attach.h"
+#include "session/run_session.h"
 
 namespace {
 
@@ -99,17 +99,18 @@ int main(int argc, char** argv) {
   }
   maskcheck::Bench& bench = std::get<maskcheck::Bench>(started);
 
-  // The program's one device, alive until the program ends.
-  maskcheck::GpibDevice device(*bench.driver, bench.trace.is_open() ? &bench.trace : nullptr);
-  if (!device.RegisterThread(
-          [](const std::string& text) { ShowCritical(QString::fromStdString(text)); })) {
+  // The program's one session, alive until the program ends.
+  maskcheck::SystemClock clock;
+  maskcheck::RunSession session(*bench.driver, bench.trace.is_open() ? &bench.trace : nullptr,
+                                bench.results.get(), clock);
+  if (const auto message = session.RegisterThread()) {
+    ShowCritical(QString::fromStdString(*message));
     return 1;
   }
 
-  maskcheck::SystemClock clock;
-  maskcheck::Form1 window(device, clock);
-  window.SetResultsFile(bench.results.get());
+  maskcheck::MainWindow window(session);
   window.show();
-  const auto screen = maskcheck::AttachScreen(bench.snapshot, *options, window);
+  const auto screen = maskcheck::AttachScreen(
+      bench.snapshot, {options->no_screen, options->screenshot_file}, window);
   return app.exec();
 }

@@ -8,13 +8,35 @@
 #include <cstdio>
 #include <utility>
 
-#include "form1.h"
+#include "main_window.h"
+#include "measurement/run_observer.h"
 
 namespace maskcheck {
 
 namespace {
 
 constexpr int kGap = 12;  // pixels between the two windows
+
+// The screen's share of every run: it follows the run's passes and writes
+// the picture after each run. A child of the screen, so it lives as long.
+class ScreenObserver final : public QObject, public RunObserver {
+ public:
+  ScreenObserver(AnalyzerScreen& screen, QString file)
+      : QObject(&screen), screen_(screen), file_(std::move(file)) {}
+  void RunStarted() override { screen_.RunStarted(); }
+  void PassEnded(const PassOutcome&) override { screen_.PassEnded(); }
+  void RunEnded() override {
+    if (!file_.isEmpty() && !screen_.SaveRunImage(file_)) {
+      std::fprintf(stderr, "maskcheck: the screenshot file \"%s\" cannot be written.\n",
+                   QFile::encodeName(file_).constData());
+    }
+    screen_.RunEnded();
+  }
+
+ private:
+  AnalyzerScreen& screen_;
+  QString file_;
+};
 
 void PlaceBeside(AnalyzerScreen& screen, const QWidget& window) {
   const QRect frame = window.frameGeometry();
@@ -30,24 +52,12 @@ void PlaceBeside(AnalyzerScreen& screen, const QWidget& window) {
 }  // namespace
 
 std::unique_ptr<AnalyzerScreen> AttachScreen(ScreenSnapshotFn snapshot,
-                                             const ProgramOptions& options, Form1& window) {
+                                             const ScreenOptions& options, MainWindow& window) {
   if (snapshot == nullptr || (options.no_screen && options.screenshot_file.isEmpty())) {
     return nullptr;
   }
   auto screen = std::make_unique<AnalyzerScreen>(snapshot);
-  AnalyzerScreen* const s = screen.get();
-  const QString file = options.screenshot_file;
-  Form1::RunObservers observers;
-  observers.run_started = [s] { s->RunStarted(); };
-  observers.pass_ended = [s](const PassOutcome&) { s->PassEnded(); };
-  observers.run_ended = [s, file] {
-    if (!file.isEmpty() && !s->SaveRunImage(file)) {
-      std::fprintf(stderr, "maskcheck: the screenshot file \"%s\" cannot be written.\n",
-                   QFile::encodeName(file).constData());
-    }
-    s->RunEnded();
-  };
-  window.SetRunObservers(std::move(observers));
+  window.Session().AddObserver(*new ScreenObserver(*screen, options.screenshot_file));
   if (!options.no_screen) {
     PlaceBeside(*screen, window);
     screen->show();

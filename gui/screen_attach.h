@@ -5,17 +5,23 @@
 
 #include <memory>
 
+#include <QString>
 #include "analyzer_screen.h"
-#include "app/program_options.h"
 
 namespace maskcheck {
 
-class Form1;
+class MainWindow;
+
+// What the command line asks of the screen.
+struct ScreenOptions {
+  bool no_screen = false;   // keep the screen window closed
+  QString screenshot_file;  // empty: no picture after each run
+};
 
 // Null when the driver has no screen, or when it is neither shown nor
 // pictured. Call after the main window is shown; the screen must not
 // outlive `window`.
 std::unique_ptr<AnalyzerScreen> AttachScreen(ScreenSnapshotFn snapshot,
-                                             const ProgramOptions& options, Form1& window);
+                                             const ScreenOptions& options, MainWindow& window);
 
 }  // namespace maskcheck

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "measurement/mask_settings.h"
-#include "measurement/run_hooks.h"
+#include "measurement/run_observer.h"
 #include "results_file.h"
 
 namespace maskcheck {
 
-class ResultsRecorder {
+class ResultsRecorder final : public RunObserver {
  public:
   using WallClock = std::function<std::time_t()>;
 
@@ -24,17 +24,15 @@ class ResultsRecorder {
       ResultsFile& file, const MaskSettings& settings,
       WallClock now = [] { return std::time(nullptr); });
 
-  // Makes `hooks` report to this recorder as well as to what they held.
-  void Attach(RunHooks& hooks);
+  // A run's pass starts and ends; add the recorder to the run's observers.
+  void PassStarted(int pass, int passes) override;
+  void PassEnded(const PassOutcome& outcome) override;
 
   // Empty while every row was written. After a failed write it says which
   // pass's row was lost and why; the run's later rows are not tried.
   const std::string& Failure() const { return failure_; }
 
  private:
-  void PassStarted();
-  void PassEnded(const PassOutcome& outcome);
-
   ResultsFile& file_;
   const MaskSettings& live_;
   MaskSettings run_;

@@ -3,19 +3,9 @@
 
 #include <QPainter>
 
-#include "bus/driver_library.h"
-#include "app/program_options.h"
 #include "screen_drawing.h"
 
 namespace maskcheck {
-
-ScreenSnapshotFn FindScreenSnapshot(const DriverLibrary& driver) {
-  return reinterpret_cast<ScreenSnapshotFn>(driver.OptionalSymbol(GPIBSIM_SCREEN_SYMBOL));
-}
-
-QString ScreenshotFileClash(const QString& screenshot, const QStringList& others) {
-  return OutputFileClash(QStringLiteral("screenshot"), screenshot, others);
-}
 
 ScreenPicture::ScreenPicture(ScreenSnapshotFn snapshot)
     : snapshot_(snapshot), judged_(std::make_unique<gpibsim_screen>()) {}

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
@@ -16,17 +15,8 @@
 
 namespace maskcheck {
 
-class DriverLibrary;
-
+// A driver's screen snapshot call (see sim/screen/gpibsim_screen.h).
 using ScreenSnapshotFn = int (*)(gpibsim_screen*);
-
-// The driver's snapshot call, or null when it has none (a real driver).
-ScreenSnapshotFn FindScreenSnapshot(const DriverLibrary& driver);
-
-// Why `screenshot` must not be written: it names the same file as one of
-// `others` (the driver library, the bus trace, the results file, the
-// adapter's port). Empty when it names none of them.
-QString ScreenshotFileClash(const QString& screenshot, const QStringList& others);
 
 // The screen window's starting size and the picture's size without one.
 inline constexpr QSize kScreenSize(800, 560);

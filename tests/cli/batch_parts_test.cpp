@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/batch_options.h"
 #include "cli/batch_console.h"
 #include "cli/batch_exit.h"
-#include "app/batch_options.h"
 
 namespace maskcheck {
 namespace {
@@ -37,7 +37,7 @@ TEST(BatchOptions, EveryFieldAsTyped) {
             "--times",      "9"},
            error);
   ASSERT_TRUE(e) << error.toStdString();
-  EXPECT_EQ(e->standard, WlanStandard::Std11b);
+  EXPECT_EQ(e->standard, WlanStandard::Ieee80211b);
   EXPECT_EQ(e->channel, " 6");
   EXPECT_EQ(e->cf, "2440x");
   EXPECT_EQ(e->span, "60");
@@ -48,7 +48,7 @@ TEST(BatchOptions, EveryFieldAsTyped) {
   EXPECT_EQ(e->detector, "Sample");
   EXPECT_EQ(e->trace_calc, "Max Hold");
   EXPECT_EQ(e->sweeps, "7");
-  EXPECT_EQ(e->reference, RefMode::RefChPower);
+  EXPECT_EQ(e->reference, RefMode::ChannelPower);
   EXPECT_EQ(e->times, "9");
 }
 
@@ -56,8 +56,8 @@ TEST(BatchOptions, WhatIsNotGivenStaysUnset) {
   QString error;
   const std::optional<SettingsEdits> e = Read({"--reference", "peak", "--standard", "11a"}, error);
   ASSERT_TRUE(e);
-  EXPECT_EQ(e->reference, RefMode::RefPeak);
-  EXPECT_EQ(e->standard, WlanStandard::Std11a);
+  EXPECT_EQ(e->reference, RefMode::Peak);
+  EXPECT_EQ(e->standard, WlanStandard::Ieee80211a);
   EXPECT_FALSE(e->channel || e->cf || e->span || e->ref_level || e->att || e->rbw || e->vbw ||
                e->detector || e->trace_calc || e->sweeps || e->times);
 }

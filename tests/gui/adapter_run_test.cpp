@@ -7,16 +7,17 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/adapter_fixture.h"
-#include "bus/gpib_device.h"
 #include "bus/prologix_driver.h"
-#include "support/bus_trace.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "measurement/clock.h"
+#include "session/run_session.h"
+#include "support/adapter_fixture.h"
+#include "support/bus_trace.h"
 
 using gpibsim::testing::AdapterSimProcess;
 
@@ -43,18 +44,20 @@ class AdapterRunTest : public QObject {
       QFAIL(e.what());
     }
     std::ostringstream trace;
-    maskcheck::GpibDevice device(*driver, &trace);
-    QVERIFY(device.RegisterThread([](const std::string& text) { qWarning("%s", text.c_str()); }));
     maskcheck::SystemClock clock;
-    maskcheck::Form1 form(device, clock);
+    maskcheck::RunSession session(*driver, &trace, nullptr, clock);
+    const std::optional<std::string> message = session.RegisterThread();
+    if (message) qWarning("%s", message->c_str());
+    QVERIFY(!message);
+    maskcheck::MainWindow form(session);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
-    auto* start = form.findChild<QPushButton*>(QStringLiteral("Command1"));
+    auto* start = form.findChild<QPushButton*>(QStringLiteral("startButton"));
     QVERIFY(start != nullptr);
     QTest::mouseClick(start, Qt::LeftButton);
     QTest::mouseClick(start, Qt::LeftButton);
-    const QString log = form.findChild<QPlainTextEdit*>(QStringLiteral("Text4"))->toPlainText();
+    const QString log = form.findChild<QPlainTextEdit*>(QStringLiteral("logView"))->toPlainText();
     QCOMPARE(log.count(QStringLiteral(" 1 times        Pass\n")), 2);
 
     const auto lines = maskcheck::testing::ParseTrace(trace.str());

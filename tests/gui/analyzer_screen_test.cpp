@@ -17,18 +17,19 @@
 #include <string>
 #include <vector>
 
-#include "gui/analyzer_screen.h"
+#include "app/screen_call.h"
 #include "bus/driver_library.h"
-#include "bus/gpib_device.h"
-#include "support/bus_trace.h"
-#include "gui/form1.h"
-#include "measurement/clock.h"
+#include "gui/analyzer_screen.h"
+#include "gui/main_window.h"
 #include "gui/screen_attach.h"
+#include "measurement/clock.h"
 #include "screen/screen_drawing.h"
+#include "session/run_session.h"
+#include "support/bus_trace.h"
 #include "support/screen_pixels.h"
 
 using maskcheck::AnalyzerScreen;
-using maskcheck::ProgramOptions;
+using maskcheck::ScreenOptions;
 
 using maskcheck::testing::CountPixels;
 
@@ -39,13 +40,13 @@ struct Bench {
   std::unique_ptr<maskcheck::DriverLibrary> driver =
       maskcheck::DriverLibrary::Load(GPIBSIM_LIBRARY);
   std::ostringstream trace;
-  maskcheck::GpibDevice device{*driver, &trace};
   maskcheck::SystemClock clock;
-  maskcheck::Form1 form{device, clock};
+  maskcheck::RunSession session{*driver, &trace, nullptr, clock};
+  maskcheck::MainWindow form{session};
 
   maskcheck::ScreenSnapshotFn Snapshot() const { return maskcheck::FindScreenSnapshot(*driver); }
   void Start() {
-    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("startButton")), Qt::LeftButton);
   }
 };
 
@@ -103,7 +104,7 @@ class AnalyzerScreenTest : public QObject {
     }
     Bench b;
     b.form.show();
-    const auto screen = maskcheck::AttachScreen(b.Snapshot(), ProgramOptions{}, b.form);
+    const auto screen = maskcheck::AttachScreen(b.Snapshot(), ScreenOptions{}, b.form);
     QVERIFY(screen != nullptr);
     QVERIFY(screen->isVisible());
     QTest::qWait(100);
@@ -128,7 +129,7 @@ class AnalyzerScreenTest : public QObject {
     QFile::remove(file);
     Bench b;
     b.form.show();
-    ProgramOptions options;
+    ScreenOptions options;
     options.no_screen = no_screen;
     options.screenshot_file = file;
     const auto screen = maskcheck::AttachScreen(b.Snapshot(), options, b.form);
@@ -164,7 +165,7 @@ class AnalyzerScreenTest : public QObject {
   void closingTheMainWindowQuits() {
     Bench b;
     b.form.show();
-    const auto screen = maskcheck::AttachScreen(b.Snapshot(), ProgramOptions{}, b.form);
+    const auto screen = maskcheck::AttachScreen(b.Snapshot(), ScreenOptions{}, b.form);
     QVERIFY(screen != nullptr && screen->isVisible());
     bool timed_out = false;
     QTimer::singleShot(100, &b.form, [&b] { b.form.close(); });
@@ -178,9 +179,9 @@ class AnalyzerScreenTest : public QObject {
 
   void openedOnlyWithTheSnapshotCall() {
     Bench b;
-    ProgramOptions no_screen;
+    ScreenOptions no_screen;
     no_screen.no_screen = true;
-    QVERIFY(maskcheck::AttachScreen(nullptr, ProgramOptions{}, b.form) == nullptr);
+    QVERIFY(maskcheck::AttachScreen(nullptr, ScreenOptions{}, b.form) == nullptr);
     QVERIFY(maskcheck::AttachScreen(b.Snapshot(), no_screen, b.form) == nullptr);
   }
 };

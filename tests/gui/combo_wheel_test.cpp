@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "form_under_test.h"
+#include "window_under_test.h"
 
 using maskcheck::MaskSettings;
 using maskcheck::testing::FormUnderTest;
@@ -41,9 +41,9 @@ struct ComboRow {
   std::string MaskSettings::*field;
 };
 const ComboRow kCombos[] = {
-    {"CmbATT", "30", "40", &MaskSettings::ATT},
-    {"CmbDET", "Posi", "Sample", &MaskSettings::DET},
-    {"CmbTRC", "Write", "Max Hold", &MaskSettings::TRC},
+    {"attenuatorCombo", "30", "40", &MaskSettings::ATT},
+    {"detectorCombo", "Posi", "Sample", &MaskSettings::DET},
+    {"traceCalcCombo", "Write", "Max Hold", &MaskSettings::TRC},
 };
 
 }  // namespace
@@ -68,7 +68,7 @@ class ComboWheelTest : public QObject {
     t.form.show();
     QVERIFY(QTest::qWaitForWindowActive(&t.form));
     auto* combo = t.Find<QComboBox>(c.name);
-    QWidget* const start = t.Find("Command1");
+    QWidget* const start = t.Find("startButton");
     QCOMPARE(QApplication::focusWidget(), start);
     if (focused) {
       combo->setFocus();
@@ -95,7 +95,7 @@ class ComboWheelTest : public QObject {
       for (int notches : {-1, -1, 1, 3, -5}) TurnWheel(combo, notches);
       QCOMPARE(combo->currentText(), QString::fromLatin1(c.shown));
     }
-    QCOMPARE(QApplication::focusWidget(), t.Find("Command1"));
+    QCOMPARE(QApplication::focusWidget(), t.Find("startButton"));
   }
 };
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "form_under_test.h"
+#include "window_under_test.h"
 
 using maskcheck::MaskSettings;
 using maskcheck::WlanStandard;
@@ -29,8 +29,8 @@ void Retype(QLineEdit* box, const QString& text) {
 }
 
 void SelectStandard(FormUnderTest& t, WlanStandard standard) {
-  auto* check2 = t.Find<QCheckBox>("Check2");
-  if ((standard == WlanStandard::Std11b) != check2->isChecked())
+  auto* check2 = t.Find<QCheckBox>("standard11bBox");
+  if ((standard == WlanStandard::Ieee80211b) != check2->isChecked())
     QTest::mouseClick(check2, Qt::LeftButton);
 }
 
@@ -40,11 +40,15 @@ struct EditRow {
   std::string MaskSettings::*field;
 };
 const EditRow kEdits[] = {
-    {"TxtSP", "40", &MaskSettings::SP},         {"TxtRL", "-5.5", &MaskSettings::RL},
-    {"TxtRB", "30", &MaskSettings::RBW},        {"TxtVB", "10", &MaskSettings::VBW},
-    {"Text5", "12", &MaskSettings::MeasTimes},  {"TxtAVT", "7", &MaskSettings::AVT},
-    {"CmbATT", "25", &MaskSettings::ATT},       {"CmbDET", "Sample", &MaskSettings::DET},
-    {"CmbTRC", "Max Hold", &MaskSettings::TRC},
+    {"spanEdit", "40", &MaskSettings::SP},
+    {"refLevelEdit", "-5.5", &MaskSettings::RL},
+    {"rbwEdit", "30", &MaskSettings::RBW},
+    {"vbwEdit", "10", &MaskSettings::VBW},
+    {"passesEdit", "12", &MaskSettings::MeasTimes},
+    {"sweepCountEdit", "7", &MaskSettings::AVT},
+    {"attenuatorCombo", "25", &MaskSettings::ATT},
+    {"detectorCombo", "Sample", &MaskSettings::DET},
+    {"traceCalcCombo", "Max Hold", &MaskSettings::TRC},
 };
 
 }  // namespace
@@ -59,9 +63,9 @@ class EventsTest : public QObject {
     QTest::addColumn<WlanStandard>("standard");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QStringList>("centres");
-    QTest::newRow("11a 12") << WlanStandard::Std11a << "12" << QStringList{" 5005", " 5060"};
-    QTest::newRow("11b 13") << WlanStandard::Std11b << "13" << QStringList{" 2412", " 2472"};
-    QTest::newRow("11a 36") << WlanStandard::Std11a << "36" << QStringList{" 5015", " 5180"};
+    QTest::newRow("11a 12") << WlanStandard::Ieee80211a << "12" << QStringList{" 5005", " 5060"};
+    QTest::newRow("11b 13") << WlanStandard::Ieee80211b << "13" << QStringList{" 2412", " 2472"};
+    QTest::newRow("11a 36") << WlanStandard::Ieee80211a << "36" << QStringList{" 5015", " 5180"};
   }
   void channelTypedKeyByKey() {
     QFETCH(WlanStandard, standard);
@@ -70,12 +74,12 @@ class EventsTest : public QObject {
     FormUnderTest t;
     t.form.show();
     SelectStandard(t, standard);
-    auto* channel = t.Find<QLineEdit>("Text2");
-    auto* centre = t.Find<QLineEdit>("TxtCF");
+    auto* channel = t.Find<QLineEdit>("channelEdit");
+    auto* centre = t.Find<QLineEdit>("centerFrequencyEdit");
     channel->setFocus();
     channel->selectAll();
     QTest::keyClick(channel, Qt::Key_Delete);
-    QCOMPARE(centre->text(), QString(" %1").arg(maskcheck::PresetOf(standard).BaseMHz));
+    QCOMPARE(centre->text(), QString(" %1").arg(maskcheck::PresetOf(standard).base_mhz));
 
     QStringList seen;
     connect(channel, &QLineEdit::textChanged, this, [&] { seen << centre->text(); });
@@ -90,26 +94,26 @@ class EventsTest : public QObject {
   // one box checked, whichever box is clicked.
   void standardClicks_data() {
     QTest::addColumn<QString>("box");
-    QTest::newRow("802.11b box") << "Check2";
-    QTest::newRow("checked 802.11a box") << "Check1";
+    QTest::newRow("802.11b box") << "standard11bBox";
+    QTest::newRow("checked 802.11a box") << "standard11aBox";
   }
   void standardClicks() {
     QFETCH(QString, box);
     FormUnderTest t;
     t.form.show();
-    auto* check1 = t.Find<QCheckBox>("Check1");
-    auto* check2 = t.Find<QCheckBox>("Check2");
+    auto* check1 = t.Find<QCheckBox>("standard11aBox");
+    auto* check2 = t.Find<QCheckBox>("standard11bBox");
     auto* clicked = t.Find<QCheckBox>(box);
     const MaskSettings& s = t.form.Settings();
 
     QTest::mouseClick(clicked, Qt::LeftButton);
     QVERIFY(!check1->isChecked());
     QVERIFY(check2->isChecked());
-    QVERIFY(s.Standard == WlanStandard::Std11b);
-    QCOMPARE(t.Find<QLineEdit>("Text2")->text(), QStringLiteral("1"));
-    QCOMPARE(t.Find<QLineEdit>("TxtCF")->text(), QStringLiteral(" 2412"));
-    QCOMPARE(t.Find<QLineEdit>("TxtRB")->text(), QStringLiteral("100"));
-    QCOMPARE(t.Find<QLineEdit>("TxtVB")->text(), QStringLiteral("100"));
+    QVERIFY(s.Standard == WlanStandard::Ieee80211b);
+    QCOMPARE(t.Find<QLineEdit>("channelEdit")->text(), QStringLiteral("1"));
+    QCOMPARE(t.Find<QLineEdit>("centerFrequencyEdit")->text(), QStringLiteral(" 2412"));
+    QCOMPARE(t.Find<QLineEdit>("rbwEdit")->text(), QStringLiteral("100"));
+    QCOMPARE(t.Find<QLineEdit>("vbwEdit")->text(), QStringLiteral("100"));
     QCOMPARE(s.CF, std::string(" 2412"));
     QCOMPARE(s.VBW, std::string("100"));
     QCOMPARE(s.SweepTime, 1.0);
@@ -117,10 +121,10 @@ class EventsTest : public QObject {
     QTest::mouseClick(clicked, Qt::LeftButton);
     QVERIFY(check1->isChecked());
     QVERIFY(!check2->isChecked());
-    QVERIFY(s.Standard == WlanStandard::Std11a);
-    QCOMPARE(t.Find<QLineEdit>("TxtCF")->text(), QStringLiteral(" 5005"));
-    QCOMPARE(t.Find<QLineEdit>("TxtRB")->text(), QStringLiteral("100"));
-    QCOMPARE(t.Find<QLineEdit>("TxtVB")->text(), QStringLiteral("30"));
+    QVERIFY(s.Standard == WlanStandard::Ieee80211a);
+    QCOMPARE(t.Find<QLineEdit>("centerFrequencyEdit")->text(), QStringLiteral(" 5005"));
+    QCOMPARE(t.Find<QLineEdit>("rbwEdit")->text(), QStringLiteral("100"));
+    QCOMPARE(t.Find<QLineEdit>("vbwEdit")->text(), QStringLiteral("30"));
     QCOMPARE(s.CF, std::string(" 5005"));
     QCOMPARE(s.VBW, std::string("30"));
     QCOMPARE(s.SweepTime, 0.5);
@@ -132,12 +136,12 @@ class EventsTest : public QObject {
   void standardSwitchKeepsChannel() {
     FormUnderTest t;
     t.form.show();
-    Retype(t.Find<QLineEdit>("Text2"), "6");
-    Retype(t.Find<QLineEdit>("TxtVB"), "300");
-    QTest::mouseClick(t.Find<QCheckBox>("Check2"), Qt::LeftButton);
-    QCOMPARE(t.Find<QLineEdit>("Text2")->text(), QStringLiteral("6"));
-    QCOMPARE(t.Find<QLineEdit>("TxtCF")->text(), QStringLiteral(" 2437"));
-    QCOMPARE(t.Find<QLineEdit>("TxtVB")->text(), QStringLiteral("100"));
+    Retype(t.Find<QLineEdit>("channelEdit"), "6");
+    Retype(t.Find<QLineEdit>("vbwEdit"), "300");
+    QTest::mouseClick(t.Find<QCheckBox>("standard11bBox"), Qt::LeftButton);
+    QCOMPARE(t.Find<QLineEdit>("channelEdit")->text(), QStringLiteral("6"));
+    QCOMPARE(t.Find<QLineEdit>("centerFrequencyEdit")->text(), QStringLiteral(" 2437"));
+    QCOMPARE(t.Find<QLineEdit>("vbwEdit")->text(), QStringLiteral("100"));
   }
 
   // Enter sets the channel from the centre frequency; the channel's change
@@ -147,22 +151,22 @@ class EventsTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("channel");
     QTest::addColumn<QString>("centre");
-    QTest::newRow("2412 under 11b") << WlanStandard::Std11b << "2412"
+    QTest::newRow("2412 under 11b") << WlanStandard::Ieee80211b << "2412"
                                     << " 1"
                                     << " 2412";
-    QTest::newRow("5005 under 11a") << WlanStandard::Std11a << "5005"
+    QTest::newRow("5005 under 11a") << WlanStandard::Ieee80211a << "5005"
                                     << " 1"
                                     << " 5005";
-    QTest::newRow("2 MHz above 11a channel 1") << WlanStandard::Std11a << "5007"
+    QTest::newRow("2 MHz above 11a channel 1") << WlanStandard::Ieee80211a << "5007"
                                                << " 1.4"
                                                << " 5007";
-    QTest::newRow("2 MHz above 11b channel 6") << WlanStandard::Std11b << "2439"
+    QTest::newRow("2 MHz above 11b channel 6") << WlanStandard::Ieee80211b << "2439"
                                                << " 6.4"
                                                << " 2439";
-    QTest::newRow("below the base") << WlanStandard::Std11a << "4990"
+    QTest::newRow("below the base") << WlanStandard::Ieee80211a << "4990"
                                     << "-2"
                                     << " 4990";
-    QTest::newRow("not a number") << WlanStandard::Std11a << "abc"
+    QTest::newRow("not a number") << WlanStandard::Ieee80211a << "abc"
                                   << "-1000"
                                   << " 0";
   }
@@ -174,12 +178,12 @@ class EventsTest : public QObject {
     FormUnderTest t;
     t.form.show();
     SelectStandard(t, standard);
-    auto* cf = t.Find<QLineEdit>("TxtCF");
+    auto* cf = t.Find<QLineEdit>("centerFrequencyEdit");
     QSignalSpy enter_reached_box(cf, &QLineEdit::returnPressed);
     Retype(cf, typed);
-    QCOMPARE(t.Find<QLineEdit>("Text2")->text(), QStringLiteral("1"));  // not yet
+    QCOMPARE(t.Find<QLineEdit>("channelEdit")->text(), QStringLiteral("1"));  // not yet
     QTest::keyClick(cf, Qt::Key_Return);
-    QCOMPARE(t.Find<QLineEdit>("Text2")->text(), channel);
+    QCOMPARE(t.Find<QLineEdit>("channelEdit")->text(), channel);
     QCOMPARE(cf->text(), centre);
     QCOMPARE(enter_reached_box.count(), 1);
     QCOMPARE(t.form.Settings().Channel, channel.toStdString());
@@ -190,10 +194,10 @@ class EventsTest : public QObject {
   void keypadEnter() {
     FormUnderTest t;
     t.form.show();
-    auto* cf = t.Find<QLineEdit>("TxtCF");
+    auto* cf = t.Find<QLineEdit>("centerFrequencyEdit");
     Retype(cf, "5030");
     QTest::keyClick(cf, Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(t.Find<QLineEdit>("Text2")->text(), QStringLiteral(" 6"));
+    QCOMPARE(t.Find<QLineEdit>("channelEdit")->text(), QStringLiteral(" 6"));
     QCOMPARE(cf->text(), QStringLiteral(" 5030"));
   }
 
@@ -202,8 +206,8 @@ class EventsTest : public QObject {
   void centreFrequencyWithoutEnter() {
     FormUnderTest t;
     t.form.show();
-    Retype(t.Find<QLineEdit>("TxtCF"), "5012");
-    QCOMPARE(t.Find<QLineEdit>("Text2")->text(), QStringLiteral("1"));
+    Retype(t.Find<QLineEdit>("centerFrequencyEdit"), "5012");
+    QCOMPARE(t.Find<QLineEdit>("channelEdit")->text(), QStringLiteral("1"));
     QCOMPARE(t.form.Settings().CF, std::string("5012"));
     QCOMPARE(t.form.Settings().Channel, std::string("1"));
   }
@@ -238,15 +242,15 @@ class EventsTest : public QObject {
   void comboKeepsTypedText_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("posi") << "CmbDET"
+    QTest::newRow("posi") << "detectorCombo"
                           << "posi";
-    QTest::newRow("Pos") << "CmbDET"
+    QTest::newRow("Pos") << "detectorCombo"
                          << "Pos";
-    QTest::newRow("average") << "CmbTRC"
+    QTest::newRow("average") << "traceCalcCombo"
                              << "average";
-    QTest::newRow("Max") << "CmbTRC"
+    QTest::newRow("Max") << "traceCalcCombo"
                          << "Max";
-    QTest::newRow("3") << "CmbATT"
+    QTest::newRow("3") << "attenuatorCombo"
                        << "3";
   }
   void comboKeepsTypedText() {
@@ -261,7 +265,7 @@ class EventsTest : public QObject {
     QCOMPARE(combo->currentText(), typed);
     QTest::keyClick(combo, Qt::Key_Return);
     QCOMPARE(combo->currentText(), typed);
-    t.Find("Text5")->setFocus();  // leave the box
+    t.Find("passesEdit")->setFocus();  // leave the box
     QCOMPARE(combo->currentText(), typed);
     QCOMPARE(combo->count(), items);
   }
@@ -270,7 +274,7 @@ class EventsTest : public QObject {
   void comboChoiceFromList() {
     FormUnderTest t;
     t.form.show();
-    auto* trc = t.Find<QComboBox>("CmbTRC");
+    auto* trc = t.Find<QComboBox>("traceCalcCombo");
     trc->setFocus();
     QTest::keyClick(trc, Qt::Key_Down);
     QCOMPARE(trc->currentText(), QStringLiteral("Max Hold"));
@@ -280,12 +284,12 @@ class EventsTest : public QObject {
   void referenceChoice() {
     FormUnderTest t;
     t.form.show();
-    QTest::mouseClick(t.Find<QRadioButton>("Option2"), Qt::LeftButton);
-    QVERIFY(!t.Find<QRadioButton>("Option1")->isChecked());
-    QVERIFY(t.form.Settings().RefMode == maskcheck::RefMode::RefChPower);
-    QTest::mouseClick(t.Find<QRadioButton>("Option1"), Qt::LeftButton);
-    QVERIFY(!t.Find<QRadioButton>("Option2")->isChecked());
-    QVERIFY(t.form.Settings().RefMode == maskcheck::RefMode::RefPeak);
+    QTest::mouseClick(t.Find<QRadioButton>("chPowerButton"), Qt::LeftButton);
+    QVERIFY(!t.Find<QRadioButton>("peakButton")->isChecked());
+    QVERIFY(t.form.Settings().RefMode == maskcheck::RefMode::ChannelPower);
+    QTest::mouseClick(t.Find<QRadioButton>("peakButton"), Qt::LeftButton);
+    QVERIFY(!t.Find<QRadioButton>("chPowerButton")->isChecked());
+    QVERIFY(t.form.Settings().RefMode == maskcheck::RefMode::Peak);
   }
 };
 

@@ -18,12 +18,12 @@
 #include <sstream>
 #include <string>
 
-#include "support/bus_trace.h"
+#include "app/results_option.h"
 #include "results/csv_text.h"
 #include "results/results_file.h"
 #include "results/results_row.h"
-#include "app/results_option.h"
 #include "sim_bench.h"
+#include "support/bus_trace.h"
 
 using maskcheck::testing::DuringRun;
 using maskcheck::testing::SimBench;
@@ -79,7 +79,7 @@ class ResultsWindowTest : public QObject {
     } catch (const maskcheck::DriverLoadError& e) {
       QFAIL(e.what());
     }
-    QVERIFY(bench_->device.RegisterThread({}));
+    QVERIFY(bench_->session.RegisterThread() == std::nullopt);
     bench_->form.show();
     QVERIFY(QTest::qWaitForWindowActive(&bench_->form));
   }
@@ -95,16 +95,16 @@ class ResultsWindowTest : public QObject {
     auto file = maskcheck::ResultsFile::Open(path, error);
     QVERIFY2(file, error.c_str());
     b.form.SetResultsFile(file.get());
-    b.Type("CmbTRC", "Average");
-    b.Type("Text5", "2");
+    b.Type("traceCalcCombo", "Average");
+    b.Type("passesEdit", "2");
     DuringRun edit(
         [&] {
           const auto writes = maskcheck::testing::Writes(b.trace.str());
           return std::count(writes.begin(), writes.end(), "OPR 256") == 1;
         },
         [&] {
-          b.Type("CmbTRC", "Max Hold");
-          b.Type("TxtCF", "5100");
+          b.Type("traceCalcCombo", "Max Hold");
+          b.Type("centerFrequencyEdit", "5100");
         });
     b.ClickStart();
     QVERIFY(edit.Done());
@@ -123,7 +123,7 @@ class ResultsWindowTest : public QObject {
     QCOMPARE(rows[1].size(), 25 + tail1.size());
 
     // A second run appends to the same file, without a second header.
-    b.Type("Text5", "1");
+    b.Type("passesEdit", "1");
     b.ClickStart();
     QCOMPARE(Rows(ReadFile(path)).size(), 4);
   }
@@ -140,13 +140,13 @@ class ResultsWindowTest : public QObject {
     ::close(fds[0]);
     ::close(fds[1]);
     b.form.SetResultsFile(file.get());
-    b.Type("Text5", "2");
+    b.Type("passesEdit", "2");
 
     bool run_over_when_shown = false;
     MessageWatcher watcher([&] {
       const auto lines = maskcheck::testing::ParseTrace(b.trace.str());
       run_over_when_shown = !lines.empty() && lines.back().call == "ibonl" &&
-                            lines.back().args == "0 0" && b.Find("Command1")->isEnabled();
+                            lines.back().args == "0 0" && b.Find("startButton")->isEnabled();
     });
     b.ClickStart();
     QCOMPARE(watcher.texts.size(), 1);

@@ -21,16 +21,16 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bus/driver_library.h"
-#include "bus/gpib_device.h"
-#include "support/bus_trace.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "measurement/clock.h"
 #include "sim_bench.h"
+#include "support/bus_trace.h"
 
 using maskcheck::testing::DuringRun;
 using maskcheck::testing::ParseTrace;
@@ -148,8 +148,9 @@ class RunTest : public QObject {
     } catch (const maskcheck::DriverLoadError& e) {
       QFAIL(e.what());
     }
-    QVERIFY(bench_->device.RegisterThread(
-        [](const std::string& text) { qWarning("%s", text.c_str()); }));
+    const std::optional<std::string> message = bench_->session.RegisterThread();
+    if (message) qWarning("%s", message->c_str());
+    QVERIFY(!message);
     bench_->form.show();
     QVERIFY(QTest::qWaitForWindowActive(&bench_->form));
   }
@@ -163,8 +164,8 @@ class RunTest : public QObject {
     QVERIFY2(log.endsWith(QStringLiteral("\n 1 times        Pass\n")), qPrintable(log));
     QCOMPARE(log.count(QLatin1Char('\n')), 3);
     QVERIFY(EndsCleanly(b.trace.str()));
-    QVERIFY(b.Find("Command1")->isEnabled());
-    QCOMPARE(b.form.focusWidget(), b.Find("Command1"));
+    QVERIFY(b.Find("startButton")->isEnabled());
+    QCOMPARE(b.form.focusWidget(), b.Find("startButton"));
     QVERIFY(!b.form.RunInProgress());
   }
 
@@ -177,8 +178,8 @@ class RunTest : public QObject {
   void keysOnFocusedStart() {
     QFETCH(int, key);
     Bench& b = *bench_;
-    QCOMPARE(QApplication::focusWidget(), b.Find("Command1"));
-    QTest::keyClick(b.Find("Command1"), static_cast<Qt::Key>(key));
+    QCOMPARE(QApplication::focusWidget(), b.Find("startButton"));
+    QTest::keyClick(b.Find("startButton"), static_cast<Qt::Key>(key));
     QVERIFY2(b.Log().endsWith(QStringLiteral("\n 1 times        Pass\n")), qPrintable(b.Log()));
   }
 
@@ -197,14 +198,14 @@ class RunTest : public QObject {
   // (no detector command for it).
   void runUsesShownTexts() {
     Bench& b = *bench_;
-    b.Set("TxtCF", "5012");
-    b.Set("CmbDET", "posi");
+    b.Set("centerFrequencyEdit", "5012");
+    b.Set("detectorCombo", "posi");
     b.ClickStart();
     const Lines writes = Writes(b.trace.str());
     QVERIFY(std::count(writes.begin(), writes.end(), "CF 5012MZ") == 1);
     QVERIFY(std::none_of(writes.begin(), writes.end(),
                          [](const std::string& w) { return w.rfind("DET", 0) == 0; }));
-    b.Set("CmbDET", "Posi");
+    b.Set("detectorCombo", "Posi");
     b.ClickStart();
     const Lines again = Writes(b.trace.str());
     QVERIFY(std::count(again.begin(), again.end(), "DET POS") == 1);
@@ -214,14 +215,14 @@ class RunTest : public QObject {
   // first pass's wait apply from the second pass.
   void editsInsideWaitApplyFromNextPass() {
     Bench& b = *bench_;
-    b.Set("CmbTRC", "Average");
-    b.Set("Text5", "2");
+    b.Set("traceCalcCombo", "Average");
+    b.Set("passesEdit", "2");
     bool start_disabled_meanwhile = false;
     DuringRun edit([&] { return b.InsideWait(1); },
                    [&] {
-                     start_disabled_meanwhile = !b.Find("Command1")->isEnabled();
-                     b.Set("CmbTRC", "Max Hold");
-                     b.Set("TxtAVT", "2");
+                     start_disabled_meanwhile = !b.Find("startButton")->isEnabled();
+                     b.Set("traceCalcCombo", "Max Hold");
+                     b.Set("sweepCountEdit", "2");
                    });
     b.ClickStart();
     QVERIFY(edit.Done());
@@ -243,7 +244,7 @@ class RunTest : public QObject {
   // wait starts nothing, and Start works again after the run.
   void secondStartDuringWaitRefused() {
     Bench& b = *bench_;
-    b.Set("CmbTRC", "Average");
+    b.Set("traceCalcCombo", "Average");
     DuringRun second([&] { return b.InsideWait(1); }, [&] { b.ClickStart(); });
     b.ClickStart();
     QVERIFY(second.Done());
@@ -253,7 +254,7 @@ class RunTest : public QObject {
              1);
     QCOMPARE(b.Log().count(QStringLiteral("Transmit Spectrum Mask check")), 1);
     QCOMPARE(b.Log().count(QStringLiteral(" times        ")), 1);
-    QVERIFY(b.Find("Command1")->isEnabled());
+    QVERIFY(b.Find("startButton")->isEnabled());
 
     b.ClickStart();
     QCOMPARE(b.Log().count(QStringLiteral("Transmit Spectrum Mask check")), 2);
@@ -276,8 +277,8 @@ class RunTest : public QObject {
     QFETCH(int, start);
     QFETCH(QList<int>, keys);
     Bench& b = *bench_;
-    b.Set("CmbTRC", "Average");
-    QWidget* const start_button = b.Find("Command1");
+    b.Set("traceCalcCombo", "Average");
+    QWidget* const start_button = b.Find("startButton");
     start_button->setFocus();
     const QStringList before = Shown(b);
 
@@ -320,9 +321,9 @@ class RunTest : public QObject {
     Bench& b = *bench_;
     b.ClickStart();   // an earlier run in the log
     b.trace.str({});  // the second run's calls only
-    b.Set("CmbTRC", "Average");
-    b.Set("Text5", "3");
-    auto* log = b.Find<QPlainTextEdit>("Text4");
+    b.Set("traceCalcCombo", "Average");
+    b.Set("passesEdit", "3");
+    auto* log = b.Find<QPlainTextEdit>("logView");
 
     QString text_then;
     QString selected_then;
@@ -358,8 +359,8 @@ class RunTest : public QObject {
   // no further pass but still sends its closing commands and goes offline.
   void closeDuringWaitEndsRunCleanly() {
     Bench& b = *bench_;
-    b.Set("CmbTRC", "Average");
-    b.Set("Text5", "3");
+    b.Set("traceCalcCombo", "Average");
+    b.Set("passesEdit", "3");
     bool closed_at_once = true;
     DuringRun close([&] { return b.InsideWait(1); }, [&] { closed_at_once = b.form.close(); });
     b.ClickStart();
@@ -379,7 +380,7 @@ class RunTest : public QObject {
   // Write run (which has no wait) ends it after the current pass.
   void closeDuringMultiPassWriteRun() {
     Bench& b = *bench_;
-    b.Set("Text5", "5");
+    b.Set("passesEdit", "5");
     DuringRun close([&] { return b.Log().contains(QStringLiteral(" 1 times")); },
                     [&] { b.form.close(); });
     b.ClickStart();
@@ -403,7 +404,7 @@ class RunTest : public QObject {
   // The window after two passes, for a person to look at.
   void screenshotAfterRun() {
     Bench& b = *bench_;
-    b.Set("Text5", "2");
+    b.Set("passesEdit", "2");
     b.ClickStart();
     const QString path = QDir(QStringLiteral(SCREENSHOT_DIR)).filePath("maskcheck-after-run.png");
     QVERIFY(b.form.grab().save(path));

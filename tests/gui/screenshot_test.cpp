@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "form_under_test.h"
+#include "window_under_test.h"
 
 using maskcheck::testing::FormUnderTest;
 
@@ -28,7 +28,7 @@ class ScreenshotTest : public QObject {
     QImage image(path);
     QCOMPARE(image.size(), QSize(699, 527));
     // The Start button is painted light green beside its caption.
-    auto* start = t.Find<QPushButton>("Command1");
+    auto* start = t.Find<QPushButton>("startButton");
     const QPoint inside = start->geometry().topLeft() + QPoint(12, start->height() / 2);
     const QColor button = image.pixelColor(inside);
     QVERIFY2(button.green() > 235 && button.red() > 160 && button.red() < 225 &&

@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "sim_bench.h"
 #include "support/bus_trace.h"
 #include "support/shared_runs.h"
-#include "sim_bench.h"
 
 using maskcheck::testing::SharedRun;
 using maskcheck::testing::SharedRuns;
@@ -33,7 +33,7 @@ class SharedRunTest : public QObject {
     } catch (const maskcheck::DriverLoadError& e) {
       QFAIL(e.what());
     }
-    QVERIFY(bench->device.RegisterThread({}));
+    QVERIFY(bench->session.RegisterThread() == std::nullopt);
     bench->form.show();
     QVERIFY(QTest::qWaitForWindowActive(&bench->form));
 

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "bus/driver_library.h"
-#include "bus/gpib_device.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "measurement/clock.h"
+#include "session/run_session.h"
 #include "support/shared_runs.h"
 
 namespace maskcheck::testing {
@@ -28,15 +28,15 @@ struct SimBench {
 
   std::unique_ptr<DriverLibrary> driver;
   std::ostringstream trace;
-  GpibDevice device{*driver, &trace};
   SystemClock clock;
-  Form1 form{device, clock};
+  RunSession session{*driver, &trace, nullptr, clock};
+  MainWindow form{session};
 
   template <class Widget = QWidget>
   Widget* Find(const std::string& name) {
     return form.findChild<Widget*>(QString::fromStdString(name));
   }
-  QString Log() { return Find<QPlainTextEdit>("Text4")->toPlainText(); }
+  QString Log() { return Find<QPlainTextEdit>("logView")->toPlainText(); }
   // Types `text` over the box's text, as an operator does.
   void Type(const std::string& name, const std::string& text) {
     QWidget* widget = Find(name);
@@ -53,7 +53,7 @@ struct SimBench {
       Type(edit.control, edit.text);
     }
   }
-  void ClickStart() { QTest::mouseClick(Find("Command1"), Qt::LeftButton); }
+  void ClickStart() { QTest::mouseClick(Find("startButton"), Qt::LeftButton); }
 };
 
 // Calls `action` once, from the first event processing that happens while

@@ -17,7 +17,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
-#include "form_under_test.h"
+#include "window_under_test.h"
 
 using maskcheck::MaskSettings;
 using maskcheck::testing::FormUnderTest;
@@ -54,31 +54,31 @@ class StartupTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     const char* const rows[][2] = {
-        {"Frame1", "Standard"},
-        {"Frame2", "Channel"},
-        {"Frame13", "Reference Power"},
-        {"Frame3", "Center Freqency"},
-        {"Frame7", "Span"},
-        {"Frame8", "Resolution Bandwidth"},
-        {"Frame9", "Video Bandwidth"},
-        {"Frame4", "Refelence level [dBm]"},
-        {"Frame5", "Input attenuator [dB]"},
-        {"Frame10", "Detector"},
-        {"Frame11", "Trace calc"},
-        {"Frame6", "Measurment times"},
-        {"Frame12", "Sweep count for MH/AVG"},
-        {"Check1", "IEEE Std 802.11a"},
-        {"Check2", "IEEE Std 802.11b"},
-        {"Option1", "Peak"},
-        {"Option2", "CH.Power"},
-        {"Label1", "MHz"},
-        {"Label6", "MHz"},
-        {"Label4", "kHz"},
-        {"Label5", "kHz"},
-        {"Label2", "dBm"},
-        {"Label3", "times"},
-        {"Label7", "times"},
-        {"Command1", "Start Measurement"},
+        {"standardFrame", "Standard"},
+        {"channelFrame", "Channel"},
+        {"referenceFrame", "Reference Power"},
+        {"centerFrequencyFrame", "Center Freqency"},
+        {"spanFrame", "Span"},
+        {"rbwFrame", "Resolution Bandwidth"},
+        {"vbwFrame", "Video Bandwidth"},
+        {"refLevelFrame", "Refelence level [dBm]"},
+        {"attenuatorFrame", "Input attenuator [dB]"},
+        {"detectorFrame", "Detector"},
+        {"traceCalcFrame", "Trace calc"},
+        {"passesFrame", "Measurment times"},
+        {"sweepCountFrame", "Sweep count for MH/AVG"},
+        {"standard11aBox", "IEEE Std 802.11a"},
+        {"standard11bBox", "IEEE Std 802.11b"},
+        {"peakButton", "Peak"},
+        {"chPowerButton", "CH.Power"},
+        {"cfUnitLabel", "MHz"},
+        {"spanUnitLabel", "MHz"},
+        {"rbwUnitLabel", "kHz"},
+        {"vbwUnitLabel", "kHz"},
+        {"refLevelUnitLabel", "dBm"},
+        {"passesUnitLabel", "times"},
+        {"sweepCountUnitLabel", "times"},
+        {"startButton", "Start Measurement"},
     };
     for (const auto& row : rows) QTest::newRow(row[0]) << QString(row[0]) << QString(row[1]);
   }
@@ -97,9 +97,12 @@ class StartupTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     const char* const rows[][2] = {
-        {"Text2", "1"}, {"TxtCF", "5005"}, {"TxtSP", "80"},    {"TxtRL", "10"},
-        {"Text5", "1"}, {"TxtRB", "100"},  {"TxtVB", "30"},    {"TxtAVT", "3"},
-        {"Text4", ""},  {"CmbATT", "30"},  {"CmbDET", "Posi"}, {"CmbTRC", "Write"},
+        {"channelEdit", "1"},      {"centerFrequencyEdit", "5005"},
+        {"spanEdit", "80"},        {"refLevelEdit", "10"},
+        {"passesEdit", "1"},       {"rbwEdit", "100"},
+        {"vbwEdit", "30"},         {"sweepCountEdit", "3"},
+        {"logView", ""},           {"attenuatorCombo", "30"},
+        {"detectorCombo", "Posi"}, {"traceCalcCombo", "Write"},
     };
     for (const auto& row : rows) QTest::newRow(row[0]) << QString(row[0]) << QString(row[1]);
   }
@@ -114,10 +117,10 @@ class StartupTest : public QObject {
 
   void startUpChoices() {
     FormUnderTest t;
-    QVERIFY(t.Find<QCheckBox>("Check1")->isChecked());
-    QVERIFY(!t.Find<QCheckBox>("Check2")->isChecked());
-    QVERIFY(t.Find<QRadioButton>("Option1")->isChecked());
-    QVERIFY(!t.Find<QRadioButton>("Option2")->isChecked());
+    QVERIFY(t.Find<QCheckBox>("standard11aBox")->isChecked());
+    QVERIFY(!t.Find<QCheckBox>("standard11bBox")->isChecked());
+    QVERIFY(t.Find<QRadioButton>("peakButton")->isChecked());
+    QVERIFY(!t.Find<QRadioButton>("chPowerButton")->isChecked());
   }
 
   // The window's settings record is the one a fresh program starts with.
@@ -149,9 +152,12 @@ class StartupTest : public QObject {
   void comboLists_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("CmbATT") << "CmbATT" << QStringList{"0", "10", "20", "30", "40", "50"};
-    QTest::newRow("CmbDET") << "CmbDET" << QStringList{"Normal", "Posi", "Sample", "Average"};
-    QTest::newRow("CmbTRC") << "CmbTRC" << QStringList{"Write", "Max Hold", "Average"};
+    QTest::newRow("attenuatorCombo")
+        << "attenuatorCombo" << QStringList{"0", "10", "20", "30", "40", "50"};
+    QTest::newRow("detectorCombo")
+        << "detectorCombo" << QStringList{"Normal", "Posi", "Sample", "Average"};
+    QTest::newRow("traceCalcCombo")
+        << "traceCalcCombo" << QStringList{"Write", "Max Hold", "Average"};
   }
   void comboLists() {
     QFETCH(QString, name);
@@ -173,30 +179,30 @@ class StartupTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("rect");
-    QTest::newRow("Frame1") << "Frame1"
-                            << "Form1" << QRect(24, 0, 313, 57);
-    QTest::newRow("Frame12") << "Frame12"
-                             << "Form1" << QRect(504, 208, 153, 65);
-    QTest::newRow("Check1") << "Check1"
-                            << "Frame1" << QRect(16, 24, 137, 17);
-    QTest::newRow("Check2") << "Check2"
-                            << "Frame1" << QRect(176, 24, 113, 17);
-    QTest::newRow("Option2") << "Option2"
-                             << "Frame13" << QRect(72, 24, 73, 17);
-    QTest::newRow("TxtVB") << "TxtVB"
-                           << "Frame9" << QRect(16, 30, 73, 19);
-    QTest::newRow("TxtRL") << "TxtRL"
-                           << "Form1" << QRect(40, 168, 73, 19);
-    QTest::newRow("Label2") << "Label2"
-                            << "Frame4" << QRect(88, 40, 49, 17);
-    QTest::newRow("CmbDET") << "CmbDET"
-                            << "Frame10" << QRect(16, 32, 97, 21);
-    QTest::newRow("Text5") << "Text5"
-                           << "Frame6" << QRect(16, 24, 57, 19);
-    QTest::newRow("Command1") << "Command1"
-                              << "Form1" << QRect(184, 216, 313, 57);
-    QTest::newRow("Text4") << "Text4"
-                           << "Form1" << QRect(24, 288, 641, 217);
+    QTest::newRow("standardFrame") << "standardFrame"
+                                   << "MainWindow" << QRect(24, 0, 313, 57);
+    QTest::newRow("sweepCountFrame") << "sweepCountFrame"
+                                     << "MainWindow" << QRect(504, 208, 153, 65);
+    QTest::newRow("standard11aBox") << "standard11aBox"
+                                    << "standardFrame" << QRect(16, 24, 137, 17);
+    QTest::newRow("standard11bBox") << "standard11bBox"
+                                    << "standardFrame" << QRect(176, 24, 113, 17);
+    QTest::newRow("chPowerButton") << "chPowerButton"
+                                   << "referenceFrame" << QRect(72, 24, 73, 17);
+    QTest::newRow("vbwEdit") << "vbwEdit"
+                             << "vbwFrame" << QRect(16, 30, 73, 19);
+    QTest::newRow("refLevelEdit") << "refLevelEdit"
+                                  << "MainWindow" << QRect(40, 168, 73, 19);
+    QTest::newRow("refLevelUnitLabel") << "refLevelUnitLabel"
+                                       << "refLevelFrame" << QRect(88, 40, 49, 17);
+    QTest::newRow("detectorCombo") << "detectorCombo"
+                                   << "detectorFrame" << QRect(16, 32, 97, 21);
+    QTest::newRow("passesEdit") << "passesEdit"
+                                << "passesFrame" << QRect(16, 24, 57, 19);
+    QTest::newRow("startButton") << "startButton"
+                                 << "MainWindow" << QRect(184, 216, 313, 57);
+    QTest::newRow("logView") << "logView"
+                             << "MainWindow" << QRect(24, 288, 641, 217);
   }
   void geometry() {
     QFETCH(QString, name);
@@ -217,12 +223,12 @@ class StartupTest : public QObject {
     QCOMPARE(t.form.pos(), QPoint(56, 91));
   }
 
-  // TxtRL is a control of the window, drawn in front of Frame4 where the
+  // refLevelEdit is a control of the window, drawn in front of refLevelFrame where the
   // other frames hold their boxes.
-  void referenceLevelBoxLiesOverFrame4() {
+  void referenceLevelBoxLiesOverItsFrame() {
     FormUnderTest t;
-    auto* box = t.Find<QLineEdit>("TxtRL");
-    auto* frame = t.Find<QGroupBox>("Frame4");
+    auto* box = t.Find<QLineEdit>("refLevelEdit");
+    auto* frame = t.Find<QGroupBox>("refLevelFrame");
     QVERIFY(box != nullptr && frame != nullptr);
     QVERIFY(frame->geometry().contains(box->geometry()));
     QCOMPARE(box->geometry().topLeft() - frame->geometry().topLeft(), QPoint(16, 32));
@@ -231,8 +237,8 @@ class StartupTest : public QObject {
 
   void rightAlignedTextBoxes() {
     FormUnderTest t;
-    for (const char* name :
-         {"Text2", "TxtCF", "TxtSP", "TxtRB", "TxtVB", "TxtRL", "Text5", "TxtAVT"}) {
+    for (const char* name : {"channelEdit", "centerFrequencyEdit", "spanEdit", "rbwEdit", "vbwEdit",
+                             "refLevelEdit", "passesEdit", "sweepCountEdit"}) {
       auto* box = t.Find<QLineEdit>(name);
       QVERIFY2(box != nullptr, name);
       QVERIFY2(box->alignment() & Qt::AlignRight, name);
@@ -243,9 +249,9 @@ class StartupTest : public QObject {
     FormUnderTest t;
     QCOMPARE(t.form.font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(t.form.font().pointSizeF(), 12.0);
-    QCOMPARE(t.Find("Command1")->font().pointSizeF(), 12.0);
-    for (const char* name :
-         {"Frame1", "Check1", "Option1", "Text2", "TxtRL", "Label1", "CmbATT", "Text4"}) {
+    QCOMPARE(t.Find("startButton")->font().pointSizeF(), 12.0);
+    for (const char* name : {"standardFrame", "standard11aBox", "peakButton", "channelEdit",
+                             "refLevelEdit", "cfUnitLabel", "attenuatorCombo", "logView"}) {
       QWidget* widget = t.Find(name);
       QVERIFY2(widget != nullptr, name);
       QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
@@ -288,7 +294,7 @@ class StartupTest : public QObject {
 
   void startButtonIsLightGreen() {
     FormUnderTest t;
-    auto* start = t.Find<QPushButton>("Command1");
+    auto* start = t.Find<QPushButton>("startButton");
     QVERIFY(start != nullptr);
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
       QCOMPARE(start->palette().color(group, QPalette::Button), QColor(0xC0, 0xFF, 0xC0));
@@ -298,7 +304,7 @@ class StartupTest : public QObject {
 
   void logBox() {
     FormUnderTest t;
-    auto* log = t.Find<QPlainTextEdit>("Text4");
+    auto* log = t.Find<QPlainTextEdit>("logView");
     QVERIFY(log != nullptr);
     QCOMPARE(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(!log->isReadOnly());
@@ -309,7 +315,7 @@ class StartupTest : public QObject {
     FormUnderTest t;
     t.form.show();
     QVERIFY(QTest::qWaitForWindowActive(&t.form));
-    QCOMPARE(QApplication::focusWidget(), t.Find("Command1"));
+    QCOMPARE(QApplication::focusWidget(), t.Find("startButton"));
   }
 
   // Tab walks the controls in their order; of the two option buttons only
@@ -318,9 +324,11 @@ class StartupTest : public QObject {
     FormUnderTest t;
     t.form.show();
     QVERIFY(QTest::qWaitForWindowActive(&t.form));
-    const QStringList expected = {"Check1", "Check2", "Text2", "Option1", "TxtCF",  "TxtSP",
-                                  "TxtRB",  "TxtVB",  "TxtRL", "CmbATT",  "CmbDET", "CmbTRC",
-                                  "Text5",  "TxtAVT", "Text4", "Command1"};
+    const QStringList expected = {
+        "standard11aBox",      "standard11bBox",  "channelEdit",   "peakButton",
+        "centerFrequencyEdit", "spanEdit",        "rbwEdit",       "vbwEdit",
+        "refLevelEdit",        "attenuatorCombo", "detectorCombo", "traceCalcCombo",
+        "passesEdit",          "sweepCountEdit",  "logView",       "startButton"};
     QStringList visited;
     for (qsizetype i = 0; i < expected.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

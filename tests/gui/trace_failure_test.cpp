@@ -9,9 +9,9 @@
 #include <ostream>
 #include <streambuf>
 
-#include "bus/gpib_device.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "measurement/clock.h"
+#include "session/run_session.h"
 #include "support/recording_driver.h"
 
 namespace {
@@ -31,9 +31,9 @@ class TraceFailureTest : public QObject {
     maskcheck::testing::RecordingDriver driver;
     FullBuffer full;
     std::ostream trace(&full);
-    maskcheck::GpibDevice device(driver, &trace);
     maskcheck::SystemClock clock;
-    maskcheck::Form1 form(device, clock);
+    maskcheck::RunSession session(driver, &trace, nullptr, clock);
+    maskcheck::MainWindow form(session);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
@@ -51,7 +51,7 @@ class TraceFailureTest : public QObject {
     });
     closer.start(10);
 
-    auto* start = form.findChild<QPushButton*>(QStringLiteral("Command1"));
+    auto* start = form.findChild<QPushButton*>(QStringLiteral("startButton"));
     QTest::mouseClick(start, Qt::LeftButton);
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.front().contains(QStringLiteral("bus trace")));

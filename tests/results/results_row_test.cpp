@@ -76,7 +76,7 @@ TEST(ResultsRow, ColumnsAndFields) {
   EXPECT_EQ(ResultsColumns(), columns);
 
   MaskSettings s;
-  s.Standard = WlanStandard::Std11b;
+  s.Standard = WlanStandard::Ieee80211b;
   s.Channel = "6";
   s.CF = " 2437";
   s.SP = "60";
@@ -87,7 +87,7 @@ TEST(ResultsRow, ColumnsAndFields) {
   s.DET = "Sample";
   s.TRC = "Max Hold";
   s.AVT = "7";
-  s.RefMode = RefMode::RefChPower;
+  s.RefMode = RefMode::ChannelPower;
   const std::vector<std::string> fields =
       ResultsFields("T", s, PassOutcome{2, 5, Verdict::Error, "judgement 4 (no valid judgement)"});
   EXPECT_EQ(fields, (std::vector<std::string>{"T", "802.11b", "6", " 2437", "60", "-5", "40", "300",

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "support/e2e_harness.h"
 #include "screen/screen_drawing.h"
+#include "support/e2e_harness.h"
 #include "support/screen_pixels.h"
 
 using gpibsim::e2e::MeasureRunDlopen;
@@ -30,7 +30,7 @@ const QSize kSize(800, 560);
 std::unique_ptr<gpibsim_screen> JudgedScreen(WlanStandard standard, const char* dut,
                                              const char* att) {
   MaskSettings s;
-  if (standard == WlanStandard::Std11b) maskcheck::ApplyStandard(s, standard);
+  if (standard == WlanStandard::Ieee80211b) maskcheck::ApplyStandard(s, standard);
   s.ATT = att;
   auto fn = reinterpret_cast<SnapshotFn>(SimDriver().OptionalSymbol(GPIBSIM_SCREEN_SYMBOL));
   auto screen = std::make_unique<gpibsim_screen>();
@@ -97,14 +97,14 @@ class ScreenDrawingTest : public QObject {
     QTest::addColumn<bool>("over");
     QTest::addColumn<QString>("picture");
 
-    QTest::newRow("802.11a failing") << int(WlanStandard::Std11a) << "failing" << 11.5 << 16.0
+    QTest::newRow("802.11a failing") << int(WlanStandard::Ieee80211a) << "failing" << 11.5 << 16.0
                                      << true << "analyzer_screen_11a_failing.png";
-    QTest::newRow("802.11a compliant") << int(WlanStandard::Std11a) << "compliant" << 12.0 << 18.0
-                                       << false << "analyzer_screen_11a_compliant.png";
-    QTest::newRow("802.11b failing") << int(WlanStandard::Std11b) << "failing" << 12.0 << 17.0
+    QTest::newRow("802.11a compliant") << int(WlanStandard::Ieee80211a) << "compliant" << 12.0
+                                       << 18.0 << false << "analyzer_screen_11a_compliant.png";
+    QTest::newRow("802.11b failing") << int(WlanStandard::Ieee80211b) << "failing" << 12.0 << 17.0
                                      << true << "analyzer_screen_11b_failing.png";
-    QTest::newRow("802.11b compliant") << int(WlanStandard::Std11b) << "compliant" << 13.0 << 21.0
-                                       << false << "analyzer_screen_11b_compliant.png";
+    QTest::newRow("802.11b compliant") << int(WlanStandard::Ieee80211b) << "compliant" << 13.0
+                                       << 21.0 << false << "analyzer_screen_11b_compliant.png";
   }
   void shoulders() {
     QFETCH(int, standard);
@@ -165,7 +165,7 @@ class ScreenDrawingTest : public QObject {
   void overloadNote() {
     QFETCH(QString, att);
     QFETCH(bool, note);
-    const auto screen = JudgedScreen(WlanStandard::Std11a, "compliant", qPrintable(att));
+    const auto screen = JudgedScreen(WlanStandard::Ieee80211a, "compliant", qPrintable(att));
     QVERIFY(screen != nullptr);
     QCOMPARE(bool(screen->overloaded), note);
     const QImage image = Draw(*screen);
@@ -184,7 +184,7 @@ class ScreenDrawingTest : public QObject {
 
   // Any size draws; the graticule keeps inside the area.
   void sizes() {
-    const auto screen = JudgedScreen(WlanStandard::Std11a, "failing", "30");
+    const auto screen = JudgedScreen(WlanStandard::Ieee80211a, "failing", "30");
     QVERIFY(screen != nullptr);
     for (const QSize size : {QSize(320, 240), QSize(1600, 1000), QSize(50, 30)}) {
       QImage image(size, QImage::Format_RGB32);

@@ -9,9 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "support/e2e_harness.h"
+#include "app/screen_call.h"
 #include "screen/screen_drawing.h"
 #include "screen/screen_picture.h"
+#include "support/e2e_harness.h"
 #include "support/screen_pixels.h"
 
 using gpibsim::e2e::MeasureRunDlopen;

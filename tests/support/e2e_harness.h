@@ -1,5 +1,5 @@
-// End-to-end harness: one measurement run of the program's core (SetupSM
-// then MeasSM, as SetupAndMeasure runs them) on a GpibDevice, with the log
+// End-to-end harness: one measurement run of the program's core (SetUpAnalyzer
+// then RunMaskPasses, as RunMaskCheck runs them) on a GpibDevice, with the log
 // collected and the bus traced. MeasureRun drives the simulator in process
 // on its manual clock (no real time passes); MeasureRunDlopen drives
 // libgpib-sim.so loaded with dlopen (or another driver), with the GPIBSIM_*
@@ -12,19 +12,22 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "analyzer/gpib_device.h"
 #include "bus/driver_library.h"
-#include "bus/gpib_device.h"
 #include "in_process_driver.h"
+#include "measurement/analyzer_setup.h"
 #include "measurement/clock.h"
+#include "measurement/mask_run.h"
 #include "measurement/mask_settings.h"
-#include "measurement/meas_sm.h"
 #include "measurement/result_log.h"
-#include "measurement/setup_sm.h"
+#include "pass_observer.h"
+#include "session/run_session.h"
 
 namespace gpibsim::e2e {
 
@@ -114,13 +117,16 @@ inline RunResult RunOn(maskcheck::GpibDriver& driver, maskcheck::Clock& clock,
                        const maskcheck::MaskSettings& settings,
                        std::function<void(const maskcheck::PassOutcome&)> pass_ended = {}) {
   std::ostringstream trace;
-  maskcheck::GpibDevice device(driver, &trace);
+  maskcheck::RunSession session(driver, &trace, nullptr, clock);
   RunResult r;
-  r.registered = device.RegisterThread([&r](const std::string& text) { r.message = text; });
+  const std::optional<std::string> message = session.RegisterThread();
+  r.registered = !message;
+  if (message) r.message = *message;
   if (r.registered) {
     TextLog log;
-    const maskcheck::RunHooks hooks{clock, [] {}, [] { return false; }, {}, pass_ended};
-    maskcheck::SetupAndMeasure(settings, device, log, hooks);
+    ::testing::PassObserver observer(std::move(pass_ended));
+    session.AddObserver(observer);
+    session.Run(settings, log, {[] {}, [] { return false; }});
     r.log = log.Text();
   }
   r.verdicts = VerdictsOf(r.log);

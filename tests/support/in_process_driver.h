@@ -1,6 +1,6 @@
 // Test helper: the simulated driver in process, as a GpibDriver for
 // GpibDevice, on a manual clock; and the program's Clock tied to that clock,
-// so that a whole run of SetupSM and MeasSM takes no real time and every
+// so that a whole run of SetUpAnalyzer and RunMaskPasses takes no real time and every
 // wait of the program moves the simulated analyzer's time by as much.
 #pragma once
 
@@ -9,8 +9,8 @@
 
 #include "bus/gpib_driver.h"
 #include "measurement/clock.h"
-#include "sim/model/clock.h"
 #include "sim/driver/gpib_bus.h"
+#include "sim/model/clock.h"
 
 namespace gpibsim::testing {
 

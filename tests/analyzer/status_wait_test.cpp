@@ -1,5 +1,7 @@
 // The averaging-end wait against scripted status replies and a fake clock.
-#include "measurement/wait_status.h"
+#include "analyzer/status_wait.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 namespace maskcheck {
 namespace {
 
+
 using testing::Failing;
 using testing::FakeClock;
 using testing::Q;
@@ -20,6 +23,18 @@ using testing::QNoBytes;
 using testing::QNoEnd;
 using testing::QTimeout;
 using testing::ScriptedDriver;
+
+// The wait's time on the fake clock, with `pump` run after each pause.
+struct TestPacer final : PollPacer {
+  TestPacer(FakeClock& c, std::function<void()> p) : clock(c), pump(std::move(p)) {}
+  double Now() override { return clock.Now(); }
+  void Pause(int ms) override {
+    clock.SleepMs(ms);
+    if (pump) pump();
+  }
+  FakeClock& clock;
+  std::function<void()> pump;
+};
 using testing::Step;
 using testing::W;
 
@@ -55,9 +70,9 @@ TEST_P(WaitStatusCase, EndsAsTheStatusSays) {
   GpibDevice device(driver);
   device.Open();
   int pumps = 0;
-  RunHooks hooks{clock, [&] { ++pumps; }, nullptr};
+  TestPacer pacer{clock, [&] { ++pumps; }};
 
-  EXPECT_EQ(WaitStatus(device, 10, hooks), c.result);
+  EXPECT_EQ(WaitStatus(device, 10, pacer), c.result);
   EXPECT_TRUE(driver.Finished()) << "not every scripted command was sent";
   // One 10 ms sleep and one PumpEvents before every poll.
   EXPECT_EQ(pumps, c.polls);
@@ -142,9 +157,9 @@ TEST(WaitStatus, NoListenerEndsTheWaitAtOnce) {
   GpibDevice device(driver);
   device.Open();
   device.SkipIoOnDeadBus(device.Mark());
-  RunHooks hooks{clock, nullptr, nullptr};
+  TestPacer pacer{clock, {}};
   const double start = clock.seconds;
-  EXPECT_EQ(WaitStatus(device, 10, hooks), kWaitError);
+  EXPECT_EQ(WaitStatus(device, 10, pacer), kWaitError);
   EXPECT_TRUE(driver.Finished());
   EXPECT_EQ(driver.Reads(), 0u);
   EXPECT_LT(clock.seconds, start + 0.1);
@@ -159,10 +174,10 @@ TEST(WaitStatus, ReadsThatBringNothingPollUntilTheDeadline) {
   GpibDevice device(driver);
   device.Open();
   int pumps = 0;
-  RunHooks hooks{clock, [&] { ++pumps; }, nullptr};
+  TestPacer pacer{clock, [&] { ++pumps; }};
   const double start = clock.seconds;
 
-  EXPECT_EQ(WaitStatus(device, 10, hooks), kWaitTimeout);
+  EXPECT_EQ(WaitStatus(device, 10, pacer), kWaitTimeout);
   // 10 ms a poll: about a thousand polls, and it gives up only once the
   // clock is past the deadline.
   EXPECT_GE(pumps, 1000);
@@ -178,8 +193,8 @@ TEST(WaitStatus, TimeOutIsTestedBeforeTheStatus) {
   device.Open();
   // The window's events take longer than the whole time-out: the summary bit
   // that arrives afterwards is too late.
-  RunHooks hooks{clock, [&] { clock.Advance(10.5); }, nullptr};
-  EXPECT_EQ(WaitStatus(device, 10, hooks), kWaitTimeout);
+  TestPacer pacer{clock, [&] { clock.Advance(10.5); }};
+  EXPECT_EQ(WaitStatus(device, 10, pacer), kWaitTimeout);
   EXPECT_TRUE(driver.Finished());
 }
 
@@ -188,9 +203,9 @@ TEST(WaitStatus, ZeroTimeoutStillPollsOnce) {
   ScriptedDriver driver({W("*SRE 160"), Q("*STB?", "128\n")}, &clock);
   GpibDevice device(driver);
   device.Open();
-  RunHooks hooks{clock, nullptr, nullptr};
+  TestPacer pacer{clock, {}};
   // The sleep of the first poll already passes a zero deadline.
-  EXPECT_EQ(WaitStatus(device, 0, hooks), kWaitTimeout);
+  EXPECT_EQ(WaitStatus(device, 0, pacer), kWaitTimeout);
   EXPECT_TRUE(driver.Finished());
 }
 
@@ -211,8 +226,8 @@ TEST(WaitAvgEnd, ClearsArmsAndReturnsTheWaitsResult) {
     ScriptedDriver driver(script, &clock);
     GpibDevice device(driver);
     device.Open();
-    RunHooks hooks{clock, nullptr, nullptr};
-    EXPECT_EQ(WaitAvgEnd(device, hooks), c.result);
+    TestPacer pacer{clock, {}};
+    EXPECT_EQ(WaitAvgEnd(device, pacer), c.result);
     EXPECT_TRUE(driver.Finished());
   }
 }

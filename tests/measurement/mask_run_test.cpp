@@ -1,6 +1,6 @@
-// Whole runs of MeasSM against recorded transcripts: the command stream and
+// Whole runs of RunMaskPasses against recorded transcripts: the command stream and
 // the log text for each reference, trace calculation, pass count and fault.
-#include "measurement/meas_sm.h"
+#include "measurement/mask_run.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ RunResult RunMeas(MaskSettings& s, const Steps& script, FakeClock& clock,
   device.Open();
   StringLog log;
   RunHooks hooks{clock, std::move(pump), std::move(stop)};
-  MeasSM(s, device, log, hooks);
+  RunMaskPasses(s, device, log, hooks);
   return {log.Text(), driver.Calls(), driver.Finished()};
 }
 
@@ -88,7 +88,7 @@ auto SetMany(std::vector<std::function<void(MaskSettings&)>> edits) {
   };
 }
 void ChPower(MaskSettings& s) {
-  s.RefMode = RefMode::RefChPower;
+  s.RefMode = RefMode::ChannelPower;
 }
 
 const Step kStbDone = Q("*STB?", "128\n");
@@ -246,9 +246,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Error"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MeasSM, LargestPassCountMakesEveryPassAndCloses) {
+TEST(RunMaskPasses, LargestPassCountMakesEveryPassAndCloses) {
   MaskSettings s;
-  s.RefMode = RefMode::RefChPower;
+  s.RefMode = RefMode::ChannelPower;
   s.MeasTimes = "32767";
   s.TRC = "none";
   FakeClock clock;
@@ -259,7 +259,7 @@ TEST(MeasSM, LargestPassCountMakesEveryPassAndCloses) {
   EXPECT_EQ(r.calls.back(), "ibonl 0 0");
 }
 
-TEST(MeasSM, TraceAndSweepCountAreReadAfreshEachPass) {
+TEST(RunMaskPasses, TraceAndSweepCountAreReadAfreshEachPass) {
   MaskSettings s;
   s.TRC = "Average";
   s.MeasTimes = "3";
@@ -269,7 +269,7 @@ TEST(MeasSM, TraceAndSweepCountAreReadAfreshEachPass) {
     s.TRC = "Max Hold";
     s.AVT = "2";
     s.MeasTimes = "1";                // read once, at the start
-    s.RefMode = RefMode::RefChPower;  // likewise
+    s.RefMode = RefMode::ChannelPower;  // likewise
   };
   const RunResult r = RunMeas(
       s, PeakRef() + AveragePass("AG 3", {kStbDone}) + MaxHoldPass(2) + MaxHoldPass(2) + kClose,
@@ -281,7 +281,7 @@ TEST(MeasSM, TraceAndSweepCountAreReadAfreshEachPass) {
 // Events are pumped once after every pass line, in every trace mode: a
 // Write run takes up an edit to Max Hold from the next pass, and a stop
 // asked for then ends the run after that pass.
-TEST(MeasSM, EventsArePumpedAfterEachPassLine) {
+TEST(RunMaskPasses, EventsArePumpedAfterEachPassLine) {
   MaskSettings s;
   s.MeasTimes = "5";
   FakeClock clock;
@@ -303,7 +303,7 @@ TEST(MeasSM, EventsArePumpedAfterEachPassLine) {
   EXPECT_EQ(r.log, Lines({"Pass", "Pass"}));
 }
 
-TEST(MeasSM, StopRequestEndsAfterTheCurrentPassAndStillCloses) {
+TEST(RunMaskPasses, StopRequestEndsAfterTheCurrentPassAndStillCloses) {
   MaskSettings s;
   s.TRC = "Average";
   s.MeasTimes = "5";
@@ -319,7 +319,7 @@ TEST(MeasSM, StopRequestEndsAfterTheCurrentPassAndStillCloses) {
   EXPECT_EQ(r.calls.back(), "ibonl 0 0");
 }
 
-TEST(MeasSM, HeaderComesFirstAndEachLineIsOneInsert) {
+TEST(RunMaskPasses, HeaderComesFirstAndEachLineIsOneInsert) {
   MaskSettings s;
   s.MeasTimes = "2";
   FakeClock clock;
@@ -328,7 +328,7 @@ TEST(MeasSM, HeaderComesFirstAndEachLineIsOneInsert) {
   device.Open();
   StringLog log;
   log.Insert("earlier run\r\n");
-  MeasSM(s, device, log, RunHooks{clock, nullptr, nullptr});
+  RunMaskPasses(s, device, log, RunHooks{clock, nullptr, nullptr});
   // The log is never cleared: the new run follows what was there.
   EXPECT_EQ(log.Text(), "earlier run\r\n" + Lines({"Pass", "Pass"}));
   EXPECT_EQ(log.inserts, 1 + 1 + 2);

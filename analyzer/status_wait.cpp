@@ -1,6 +1,6 @@
 // WaitAvgEnd and WaitStatus: arm the operation event and poll the status
 // byte until a summary bit is set or the deadline has passed.
-#include "wait_status.h"
+#include "status_wait.h"
 
 #include <optional>
 
@@ -28,18 +28,17 @@ std::optional<std::int16_t> QueryStatus(GpibDevice& device, const char* query) {
 
 }  // namespace
 
-std::int16_t WaitStatus(GpibDevice& device, std::int32_t timeout_s, const RunHooks& hooks) {
+std::int16_t WaitStatus(GpibDevice& device, std::int32_t timeout_s, PollPacer& pacer) {
   const CallMark start = device.Mark();
   device.Write("*SRE 160");
-  const double deadline = hooks.clock.Now() + static_cast<double>(timeout_s);
+  const double deadline = pacer.Now() + static_cast<double>(timeout_s);
 
   int stb = 0;
   for (;;) {
-    hooks.clock.SleepMs(kPollSleepMs);
-    if (hooks.pump_events) hooks.pump_events();
+    pacer.Pause(kPollSleepMs);
     if (device.DeadBusSince(start)) return kWaitError;  // nothing can answer
     const std::optional<std::int16_t> reply = QueryStatus(device, "*STB?");
-    if (deadline < hooks.clock.Now()) return kWaitTimeout;
+    if (deadline < pacer.Now()) return kWaitTimeout;
     // No usable reply is an unreadable poll: polling goes on.
     if (reply && (*reply & (kStbOperationSummary | kStbEventSummary)) != 0) {
       stb = *reply;
@@ -53,10 +52,10 @@ std::int16_t WaitStatus(GpibDevice& device, std::int32_t timeout_s, const RunHoo
   return kWaitOk;
 }
 
-std::int16_t WaitAvgEnd(GpibDevice& device, const RunHooks& hooks) {
+std::int16_t WaitAvgEnd(GpibDevice& device, PollPacer& pacer) {
   device.Write("*CLS");
   device.Write("OPR 256");
-  return WaitStatus(device, 10, hooks);
+  return WaitStatus(device, 10, pacer);
 }
 
 }  // namespace maskcheck

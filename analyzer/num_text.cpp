@@ -2,7 +2,7 @@
 // conversions go through std::from_chars / std::to_chars, never through
 // strtod, streams or printf, so a comma locale cannot leak into analyzer
 // commands or break the reading of analyzer replies.
-#include "measurement/num_text.h"
+#include "analyzer/num_text.h"
 
 #include <algorithm>
 #include <charconv>

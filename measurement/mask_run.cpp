@@ -1,22 +1,21 @@
-// MeasSM: one measurement run from the header line to the offline. Every
+// RunMaskPasses: one measurement run from the header line to the offline. Every
 // pass is logged; a pass is "Pass" only when every bus call made for it and
 // for the run's setup and reference completed and the analyzer judged 0.
-#include "meas_sm.h"
+#include "mask_run.h"
 
 #include <cmath>
 #include <optional>
 #include <string>
 
-#include "num_text.h"
-#include "query.h"
-#include "setup_sm.h"
-#include "wait_status.h"
+#include "analyzer/num_text.h"
+#include "analyzer/spectrum_analyzer.h"
+#include "analyzer/status_wait.h"
+#include "analyzer_setup.h"
 
 namespace maskcheck {
 
 namespace {
 
-constexpr std::size_t kReplyBufferSize = 50;
 constexpr double kMaxSweepCount = 32767;
 
 // What the run found before its first pass.
@@ -72,26 +71,38 @@ PassOutcome Decide(const RunFacts& run, const std::optional<FailedCall>& dead,
   return out;
 }
 
+// The status wait's time: the run's clock, with the window's events pumped
+// once a poll.
+class HooksPacer final : public PollPacer {
+ public:
+  explicit HooksPacer(const RunHooks& hooks) : hooks_(hooks) {}
+  double Now() override { return hooks_.clock.Now(); }
+  void Pause(int ms) override {
+    hooks_.clock.SleepMs(ms);
+    if (hooks_.pump_events) hooks_.pump_events();
+  }
+
+ private:
+  const RunHooks& hooks_;
+};
+
 // Peak reference: shift the limit line by the marker level plus 1 dB.
 // False when the level could not be read, so no shift was made.
-bool ReferenceToPeak(GpibDevice& device) {
-  device.Write("TS");
-  device.Write("PS");
-  const std::optional<double> level = QueryNumber(device, "ML?", kReplyBufferSize);
-  if (level) {
-    device.Write("LIMAS ON");
-    device.Write("LIMASFT" + NumText(*level + 1) + "DB");
-  }
-  device.Write("LMTA ON");
+bool ReferenceToPeak(SpectrumAnalyzer& analyzer) {
+  analyzer.TakeSweep();
+  analyzer.PeakSearch();
+  const std::optional<double> level = analyzer.ReadMarkerLevel();
+  if (level) analyzer.ShiftLimitLine(*level + 1);
+  analyzer.LimitLine(true);
   return level.has_value();
 }
 
 // The sweeps of one pass by the trace calculation, then its judgement.
-PassFacts Sweep(const MaskSettings& s, GpibDevice& device, const RunHooks& hooks) {
+PassFacts Sweep(const MaskSettings& s, SpectrumAnalyzer& analyzer, const RunHooks& hooks) {
   PassFacts facts;
   const std::string trc = s.TRC;
   if (trc == "Write") {
-    device.Write("TS");
+    analyzer.TakeSweep();
   } else if (trc == "Max Hold") {
     // The count is cut to a whole number (2.9 makes two sweeps); one that
     // cannot be counted out makes no sweep and no judgement.
@@ -100,26 +111,23 @@ PassFacts Sweep(const MaskSettings& s, GpibDevice& device, const RunHooks& hooks
       facts.sweep_count_in_range = false;
       return facts;
     }
-    device.Write("CALCA MAX");
+    analyzer.MaxHold();
     const int count = sweeps >= 1 ? static_cast<int>(sweeps) : 0;
-    for (int i = 1; i <= count; ++i) device.Write("TS");
+    for (int i = 1; i <= count; ++i) analyzer.TakeSweep();
   } else if (trc == "Average") {
-    device.Write("CALCA AVG");
-    device.Write("AG " + s.AVT);
-    device.Write("AGC");
-    device.Write("AGSGL");
-    device.Write("AAVG ON");
-    device.Write("CONTS");
-    facts.wait = WaitAvgEnd(device, hooks);
+    analyzer.StartAveraging(s.AVT);
+    HooksPacer pacer(hooks);
+    facts.wait = analyzer.WaitAveragingEnd(pacer);
   }
-  facts.judgement = QueryNumber(device, "PFJ?", kReplyBufferSize);
+  facts.judgement = analyzer.Judge();
   return facts;
 }
 
 }  // namespace
 
-void MeasSM(const MaskSettings& s, GpibDevice& device, ResultLog& log, const RunHooks& hooks,
+void RunMaskPasses(const MaskSettings& s, GpibDevice& device, ResultLog& log, const RunHooks& hooks,
             std::optional<CallMark> run_start) {
+  SpectrumAnalyzer analyzer(device);
   const CallMark run_mark = run_start ? *run_start : device.Mark();
   log.Insert("\r\nTransmit Spectrum Mask check  " + hooks.clock.DateText() + "  " +
              hooks.clock.TimeText() + "\r\n");
@@ -132,54 +140,53 @@ void MeasSM(const MaskSettings& s, GpibDevice& device, ResultLog& log, const Run
   RunFacts run;
   run.setup_failure = device.FailureSince(run_mark);
   const CallMark reference_mark = device.Mark();
-  device.Write("PWCHON");
-  if (ref_mode == RefMode::RefPeak) {
-    run.level_read = ReferenceToPeak(device);
+  analyzer.ChannelPower(true);
+  if (ref_mode == RefMode::Peak) {
+    run.level_read = ReferenceToPeak(analyzer);
   } else {
-    device.Write("LMTA ON");
-    device.Write("TS");
+    analyzer.LimitLine(true);
+    analyzer.TakeSweep();
   }
-  device.Write("PFC ON");
+  analyzer.PassFailCheck(true);
   run.reference_failure = device.FailureSince(reference_mark);
 
   // A count that is not a 16-bit number makes no passes; an int counter
   // steps past 32767 without overflow.
   const int passes = RoundInt16(ParseVal(meas_times)).value_or(0);
   for (int k = 1; k <= passes; ++k) {
-    if (hooks.pass_started) hooks.pass_started(k, passes);
+    hooks.observers.PassStarted(k, passes);
     PassFacts pass;
     const bool dead_before = device.DeadBusSince(run_mark).has_value();
     if (!dead_before) {
       const CallMark pass_mark = device.Mark();
-      pass = Sweep(s, device, hooks);
+      pass = Sweep(s, analyzer, hooks);
       pass.failure = device.FailureSince(pass_mark);
     }
     PassOutcome outcome = Decide(run, device.DeadBusSince(run_mark), pass);
     outcome.pass = k;
     outcome.passes = passes;
     log.Insert(StrText(k) + " times        " + VerdictWord(outcome.verdict) + "\r\n");
-    if (hooks.pass_ended) hooks.pass_ended(outcome);
+    hooks.observers.PassEnded(outcome);
     // As once per poll in the averaging wait: a close, or an edit of the
     // trace calculation or sweep count, is seen after every pass.
     if (hooks.pump_events) hooks.pump_events();
-    if (!dead_before) device.Write("CALCA WRITE");
+    if (!dead_before) analyzer.TraceWrite();
     if (hooks.stop_requested && hooks.stop_requested()) break;
   }
 
   device.SkipIoOnDeadBus(std::nullopt);
-  device.Write("PFC OFF");
-  device.Write("LMTA OFF");
-  device.Write("PWCHOFF");
-  device.Write("CONTS");
-  device.Offline(device.SaDev());
-  device.Offline(0);
+  analyzer.PassFailCheck(false);
+  analyzer.LimitLine(false);
+  analyzer.ChannelPower(false);
+  analyzer.Continuous();
+  analyzer.GoOffline();
 }
 
-void SetupAndMeasure(const MaskSettings& s, GpibDevice& device, ResultLog& log,
-                     const RunHooks& hooks) {
+void RunMaskCheck(const MaskSettings& s, GpibDevice& device, ResultLog& log,
+                  const RunHooks& hooks) {
   const CallMark run_start = device.Mark();
-  SetupSM(s, device);
-  MeasSM(s, device, log, hooks, run_start);
+  SetUpAnalyzer(s, device);
+  RunMaskPasses(s, device, log, hooks, run_start);
 }
 
 }  // namespace maskcheck

@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-#include "bus/gpib_device.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
+#include "session/run_session.h"
 #include "measurement/clock.h"
 #include "support/recording_driver.h"
 
@@ -13,9 +13,9 @@ namespace maskcheck::testing {
 
 struct FormUnderTest {
   RecordingDriver driver;
-  GpibDevice device{driver};
   SystemClock clock;
-  Form1 form{device, clock};
+  RunSession session{driver, nullptr, nullptr, clock};
+  MainWindow form{session};
 
   // The control named `name`, or null.
   template <class Widget = QWidget>

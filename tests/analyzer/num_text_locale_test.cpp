@@ -7,7 +7,7 @@
 #include <string>
 
 #include "measurement/mask_settings.h"
-#include "measurement/num_text.h"
+#include "analyzer/num_text.h"
 #include "support/comma_locale.h"
 
 namespace maskcheck {
@@ -33,7 +33,7 @@ TEST_F(CommaLocaleTest, TextsKeepTheFullStop) {
     EXPECT_EQ(c.num, NumText(c.value)) << c.num;
     EXPECT_EQ(c.str, StrText(c.value)) << c.str;
   }
-  EXPECT_EQ(" 5007.5", ChannelToCf("1.5", WlanStandard::Std11a));
+  EXPECT_EQ(" 5007.5", ChannelToCf("1.5", WlanStandard::Ieee80211a));
 }
 
 TEST_F(CommaLocaleTest, ReadingTakesOnlyTheFullStop) {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "bus/gpib_device.h"
+#include "analyzer/gpib_device.h"
 #include "mask_settings.h"
 #include "result_log.h"
 #include "run_hooks.h"
@@ -18,12 +18,12 @@ namespace maskcheck {
 // ENOL, EDVR or ENEB, no further call is made for the passes and each
 // remaining pass is an "Error" at once; the closing commands and both
 // offline calls are still sent. Events are pumped once after each pass line.
-void MeasSM(const MaskSettings& settings, GpibDevice& device, ResultLog& log, const RunHooks& hooks,
+void RunMaskPasses(const MaskSettings& settings, GpibDevice& device, ResultLog& log, const RunHooks& hooks,
             std::optional<CallMark> run_start = std::nullopt);
 
-// The whole run that Start makes: SetupSM, then MeasSM judging the setup's
-// calls with the run's.
-void SetupAndMeasure(const MaskSettings& settings, GpibDevice& device, ResultLog& log,
+// The whole run that Start makes: SetUpAnalyzer, then RunMaskPasses judging
+// the setup's calls with the run's.
+void RunMaskCheck(const MaskSettings& settings, GpibDevice& device, ResultLog& log,
                      const RunHooks& hooks);
 
 }  // namespace maskcheck

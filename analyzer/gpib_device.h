@@ -1,19 +1,17 @@
-// The analyzer on the GPIB bus: open, write, read and offline through a
+// The analyzer at its GPIB address: open, write, read and offline through a
 // GpibDriver, with the status of every call kept for the caller, a record of
-// the calls that failed, and an optional bus trace of every driver call.
+// the calls that failed, and the dead-bus rule that spares a run the
+// time-outs of an analyzer nobody can reach.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "gpib_driver.h"
-#include "gpib_status.h"
+#include "bus/gpib_driver.h"
+#include "bus/gpib_status.h"
 
 namespace maskcheck {
 
@@ -24,9 +22,6 @@ inline constexpr int kSecondaryAddress = 0;
 inline constexpr int kTimeout10s = 13;  // T10s
 inline constexpr int kSendEoi = 1;
 inline constexpr int kEosMode = 0;
-
-// Shows a critical message to the operator (the window layer's message box).
-using CriticalMessageHook = std::function<void(const std::string& text)>;
 
 // A driver call that reported ERR.
 struct FailedCall {
@@ -52,13 +47,8 @@ using CallMark = std::uint64_t;
 
 class GpibDevice {
  public:
-  // `trace`, when given, receives one tab-separated line per driver call.
-  explicit GpibDevice(GpibDriver& driver, std::ostream* trace = nullptr);
-
-  // Registers the calling thread with the driver before its first call.
-  // Returns false, after showing the reason through `show`, when the program
-  // must quit.
-  bool RegisterThread(const CriticalMessageHook& show);
+  // `driver` (a TracingDriver, for a bus trace) must outlive the device.
+  explicit GpibDevice(GpibDriver& driver) : driver_(driver) {}
 
   // ibdev(0, 8, 0, 13, 1, 0); the result, sign-extended from its low 16
   // bits, replaces SaDev.
@@ -88,9 +78,6 @@ class GpibDevice {
   // Open and Offline are always made.
   void SkipIoOnDeadBus(std::optional<CallMark> since) { skip_since_ = since; }
 
-  // True once a trace line could not be written; later lines are dropped.
-  bool TraceFailed() const { return trace_failed_; }
-
  private:
   struct Failure {
     CallMark at;
@@ -98,17 +85,13 @@ class GpibDevice {
   };
   // True when Write or Read is to make no driver call; sets the status.
   bool Skipped();
-  // Status after a call, and the failure record.
+  // Status after a call, and the failure record. Every call the device
+  // makes ends here: the place for what is to follow each bus call.
   void Completed(const char* call, std::string_view data);
-  // One trace line; the registration calls have no I/O status to show.
-  void Trace(std::string_view call, std::string_view args, bool with_status = true);
 
   GpibDriver& driver_;
-  std::ostream* trace_;
-  std::chrono::steady_clock::time_point created_;
   std::int16_t sa_dev_ = 0;
   GpibStatus status_;
-  bool trace_failed_ = false;
 
   CallMark calls_ = 0;
   // Only the first failure after each mark is kept (all a query needs), so
@@ -119,9 +102,5 @@ class GpibDevice {
   std::string last_written_;
   std::optional<CallMark> skip_since_;
 };
-
-// Escapes bytes for the bus trace: \\ \t \n \r and \xNN for anything that is
-// not printable ASCII.
-std::string EscapeBusBytes(std::string_view bytes);
 
 }  // namespace maskcheck

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "bus/gpib_device.h"
+#include "analyzer/gpib_device.h"
 #include "bus/gpib_status.h"
 
 namespace maskcheck {

@@ -1,5 +1,5 @@
 // The setup command stream, whole, for the settings that change it.
-#include "measurement/setup_sm.h"
+#include "measurement/analyzer_setup.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -44,16 +44,16 @@ std::vector<std::string> Expected(const std::string& cf, const std::string& vbw,
 
 std::vector<std::string> SetupWrites(const MaskSettings& s, ScriptedDriver& driver) {
   GpibDevice device(driver);
-  SetupSM(s, device);
+  SetUpAnalyzer(s, device);
   return driver.Writes();
 }
 
-TEST(SetupSM, StartUpSettingsSendTwentyFiveWritesAfterTheOpen) {
+TEST(SetUpAnalyzer, StartUpSettingsSendTwentyFiveWritesAfterTheOpen) {
   const MaskSettings s;
   const auto expected = Expected("5005", "30", "0.5", "DET POS", "LIMAPOS ABS", kMask11a);
   ScriptedDriver driver(testing::RecordAll{});
   GpibDevice device(driver);
-  SetupSM(s, device);
+  SetUpAnalyzer(s, device);
   ASSERT_EQ(expected.size(), 25u);
   EXPECT_THAT(driver.Writes(), ElementsAreArray(expected));
   // The open comes first, with the analyzer's address and a 10 s time-out.
@@ -87,12 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // After ApplyStandard the CF text carries StrText's blank: two
         // blanks after "CF".
-        SetupCase{"Std11bChannel1", [](MaskSettings& s) { ApplyStandard(s, WlanStandard::Std11b); },
+        SetupCase{"Std11bChannel1", [](MaskSettings& s) { ApplyStandard(s, WlanStandard::Ieee80211b); },
                   Expected(" 2412", "100", "1", "DET POS", "LIMAPOS ABS", kMask11b)},
         SetupCase{"Std11bThenBackTo11a",
                   [](MaskSettings& s) {
-                    ApplyStandard(s, WlanStandard::Std11b);
-                    ApplyStandard(s, WlanStandard::Std11a);
+                    ApplyStandard(s, WlanStandard::Ieee80211b);
+                    ApplyStandard(s, WlanStandard::Ieee80211a);
                   },
                   Expected(" 5005", "30", "0.5", "DET POS", "LIMAPOS ABS", kMask11a)},
         SetupCase{"Normal", [](MaskSettings& s) { s.DET = "Normal"; },
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Expected("5005", "30", "0.5", "", "LIMAPOS ABS", kMask11a)},
         SetupCase{"EmptyDetector", [](MaskSettings& s) { s.DET = ""; },
                   Expected("5005", "30", "0.5", "", "LIMAPOS ABS", kMask11a)},
-        SetupCase{"ChannelPower", [](MaskSettings& s) { s.RefMode = RefMode::RefChPower; },
+        SetupCase{"ChannelPower", [](MaskSettings& s) { s.RefMode = RefMode::ChannelPower; },
                   Expected("5005", "30", "0.5", "DET POS", "LIMAPOS DL", kMask11a)},
         // Parameter texts go out as typed.
         SetupCase{"TypedCenterFrequency", [](MaskSettings& s) { s.CF = "5005 MHz"; },
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Expected("5005", "30", "0.25", "DET POS", "LIMAPOS ABS", kMask11a)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SetupSM, ParameterTextsGoOutUnchanged) {
+TEST(SetUpAnalyzer, ParameterTextsGoOutUnchanged) {
   MaskSettings s;
   s.SP = "1.5e2";
   s.RL = "-5";

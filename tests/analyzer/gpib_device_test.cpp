@@ -1,19 +1,26 @@
-// GpibDevice and DriverLibrary against fake driver libraries loaded with
+// GpibDevice, DriverLibrary, the bus trace (TracingDriver) and the thread's
+// registration (RunSession) against fake driver libraries loaded with
 // dlopen, the same path a real driver and the simulated analyzer take.
-#include "bus/gpib_device.h"
+#include "analyzer/gpib_device.h"
 
 #include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
+#include "bus/bus_bytes.h"
 #include "bus/driver_library.h"
+#include "bus/tracing_driver.h"
+#include "measurement/clock.h"
+#include "session/run_session.h"
 
 namespace maskcheck {
 namespace {
@@ -57,6 +64,17 @@ struct FakeControl {
   void (*set_read_bytes)(const char*, long) = nullptr;
   void (*set_next_status)(int, int) = nullptr;
 };
+
+// The session's registration of the thread with `driver`, its message
+// shown through `show`; true when the runs can go on.
+bool Register(GpibDriver& driver, std::ostream* trace,
+              const std::function<void(const std::string&)>& show) {
+  SystemClock clock;
+  RunSession session(driver, trace, nullptr, clock);
+  const std::optional<std::string> message = session.RegisterThread();
+  if (message && show) show(*message);
+  return !message;
+}
 
 class GpibDeviceTest : public ::testing::Test {
  protected:
@@ -168,7 +186,7 @@ TEST(DriverLibrary, FallsBackToTheGlobalsWithoutThreadAccessors) {
   EXPECT_EQ(device.Status().ibcnt, 2);
   // No registration calls in the library: registration counts as done.
   std::string shown;
-  EXPECT_TRUE(device.RegisterThread([&](const std::string& t) { shown = t; }));
+  EXPECT_TRUE(Register(*driver, nullptr, [&](const std::string& t) { shown = t; }));
   EXPECT_EQ(shown, "");
 }
 
@@ -232,9 +250,8 @@ TEST_F(GpibDeviceTest, ThreadRegistrationResults) {
   for (const RegisterCase& c : cases) {
     fake.reset();
     fake.set_register_results(c.first, c.second);
-    GpibDevice device(*driver);
     std::vector<std::string> shown;
-    EXPECT_EQ(device.RegisterThread([&](const std::string& t) { shown.push_back(t); }), c.ok)
+    EXPECT_EQ(Register(*driver, nullptr, [&](const std::string& t) { shown.push_back(t); }), c.ok)
         << "results " << c.first << ", " << c.second;
     if (c.ok) {
       EXPECT_TRUE(shown.empty());
@@ -248,7 +265,8 @@ TEST_F(GpibDeviceTest, ThreadRegistrationResults) {
 
 TEST_F(GpibDeviceTest, TraceHasOneLinePerCallWithStatus) {
   std::ostringstream trace;
-  GpibDevice device(*driver, &trace);
+  TracingDriver traced(*driver, trace);
+  GpibDevice device(traced);
   device.Open();
   device.Write("CF 5005MZ");
   fake.set_read_bytes("-12.30\n", 7);
@@ -284,8 +302,7 @@ TEST_F(GpibDeviceTest, TraceHasOneLinePerCallWithStatus) {
 TEST_F(GpibDeviceTest, TraceShowsTheRegistrationCallsWithTheirResults) {
   fake.set_register_results(1, 0);
   std::ostringstream trace;
-  GpibDevice device(*driver, &trace);
-  ASSERT_TRUE(device.RegisterThread(nullptr));
+  ASSERT_TRUE(Register(*driver, &trace, nullptr));
   const std::regex stamp(R"(\d+\.\d{6}\t)");
   EXPECT_EQ(std::regex_replace(trace.str(), stamp, ""),
             "RegisterGpibGlobalsForThread\t-> 1\n"
@@ -341,7 +358,8 @@ TEST(FailedCall, NamesTheCallAndIberr) {
 // to; the offline calls are always made.
 TEST_F(GpibDeviceTest, SkipsWritesAndReadsOnADeadBus) {
   std::ostringstream trace;
-  GpibDevice device(*driver, &trace);
+  TracingDriver traced(*driver, trace);
+  GpibDevice device(traced);
   device.Open();
   device.SkipIoOnDeadBus(device.Mark());
   fake.set_next_status(kIbstaErr | kIbstaCmpl, kEnol);
@@ -365,7 +383,8 @@ TEST_F(GpibDeviceTest, SkipsWritesAndReadsOnADeadBus) {
 TEST_F(GpibDeviceTest, TraceTimeStampsIgnoreTheLocale) {
   ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "de_DE.UTF-8 is not installed";
   std::ostringstream trace;
-  GpibDevice device(*driver, &trace);
+  TracingDriver traced(*driver, trace);
+  GpibDevice device(traced);
   device.Open();
   device.Write("IP");
   std::setlocale(LC_ALL, "C");
@@ -380,13 +399,14 @@ TEST_F(GpibDeviceTest, TraceWriteFailureIsNotedAndCallsGoOn) {
     int overflow(int) override { return traits_type::eof(); }
   } full;
   std::ostream trace(&full);
-  GpibDevice device(*driver, &trace);
-  EXPECT_FALSE(device.TraceFailed());
+  TracingDriver traced(*driver, trace);
+  GpibDevice device(traced);
+  EXPECT_FALSE(traced.Failed());
   device.Open();
-  EXPECT_TRUE(device.TraceFailed());
+  EXPECT_TRUE(traced.Failed());
   device.Write("IP");
   EXPECT_THAT(fake.Calls(), ElementsAre("ibdev 0 8 0 13 1 0", "ibwrt 16 2 [IP]"));
-  EXPECT_TRUE(device.TraceFailed());
+  EXPECT_TRUE(traced.Failed());
 }
 
 TEST(DriverLibrary, NamesTheFileItLoaded) {

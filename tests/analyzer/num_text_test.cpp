@@ -1,6 +1,6 @@
 // Number <-> text helpers: the BASIC-style reading and writing rules that the
 // window, the log and the analyzer traffic rely on.
-#include "measurement/num_text.h"
+#include "analyzer/num_text.h"
 
 #include <gtest/gtest.h>
 

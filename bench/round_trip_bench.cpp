@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "analyzer/gpib_device.h"
 #include "bus/driver_library.h"
-#include "bus/gpib_device.h"
+#include "sim/driver/gpib_bus.h"
 #include "sim/model/analyzer.h"
 #include "sim/model/clock.h"
-#include "sim/driver/gpib_bus.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "screen_drawing.h"
+#include "screen/screen_drawing.h"
 #include "sim/model/analyzer.h"
 #include "sim/screen/screen_snapshot.h"
 

@@ -4,17 +4,18 @@
 
 #include <string>
 
+#include "analyzer/standard_masks.h"
+
 namespace maskcheck {
 
-enum class WlanStandard { Std11a, Std11b };
-enum class RefMode { RefPeak, RefChPower };
+enum class RefMode { Peak, ChannelPower };
 
 // What the window shows for each value.
 const char* StandardName(WlanStandard standard);  // "IEEE Std 802.11a" ...
 const char* RefModeName(RefMode mode);            // "Peak", "CH.Power"
 
 struct MaskSettings {
-  WlanStandard Standard = WlanStandard::Std11a;
+  WlanStandard Standard = WlanStandard::Ieee80211a;
   std::string Channel = "1";
   std::string CF = "5005";  // MHz
   std::string SP = "80";    // MHz
@@ -25,21 +26,15 @@ struct MaskSettings {
   std::string DET = "Posi";
   std::string TRC = "Write";
   std::string AVT = "3";
-  maskcheck::RefMode RefMode = RefMode::RefPeak;
+  maskcheck::RefMode RefMode = RefMode::Peak;
   std::string MeasTimes = "1";
   double SweepTime = 0.5;  // seconds
 };
 
-struct StdPreset {
-  double BaseMHz;
-  const char* RBW;
-  const char* VBW;
-  double SweepTime;
-};
-
 inline constexpr double kChannelSpacingMHz = 5.0;
 
-const StdPreset& PresetOf(WlanStandard standard);
+// The standard's presets (see standard_masks.h).
+const StandardPreset& PresetOf(WlanStandard standard);
 
 std::string ChannelToCf(const std::string& channel, WlanStandard standard);
 std::string CfToChannel(const std::string& cf, WlanStandard standard);

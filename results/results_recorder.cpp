@@ -1,4 +1,4 @@
-// ResultsRecorder: the hooks that write the results rows.
+// ResultsRecorder: the run observer that writes the results rows.
 #include "results_recorder.h"
 
 #include <utility>
@@ -16,18 +16,7 @@ ResultsRecorder::ResultsRecorder(ResultsFile& file, const MaskSettings& settings
       now_(std::move(now)),
       labels_{file.Dut(), NewRunId()} {}
 
-void ResultsRecorder::Attach(RunHooks& hooks) {
-  hooks.pass_started = [this, before = std::move(hooks.pass_started)](int pass, int passes) {
-    PassStarted();
-    if (before) before(pass, passes);
-  };
-  hooks.pass_ended = [this, before = std::move(hooks.pass_ended)](const PassOutcome& outcome) {
-    PassEnded(outcome);
-    if (before) before(outcome);
-  };
-}
-
-void ResultsRecorder::PassStarted() {
+void ResultsRecorder::PassStarted(int /*pass*/, int /*passes*/) {
   run_.TRC = live_.TRC;
   run_.AVT = live_.AVT;
 }

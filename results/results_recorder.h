@@ -8,13 +8,13 @@
 #include <string>
 
 #include "measurement/mask_settings.h"
-#include "measurement/run_hooks.h"
+#include "measurement/run_observer.h"
 #include "results_file.h"
 #include "results_row.h"
 
 namespace maskcheck {
 
-class ResultsRecorder {
+class ResultsRecorder final : public RunObserver {
  public:
   using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
@@ -26,8 +26,9 @@ class ResultsRecorder {
       ResultsFile& file, const MaskSettings& settings,
       WallClock now = [] { return std::chrono::system_clock::now(); });
 
-  // Makes `hooks` report to this recorder as well as to what they held.
-  void Attach(RunHooks& hooks);
+  // A run's pass starts and ends; add the recorder to the run's observers.
+  void PassStarted(int pass, int passes) override;
+  void PassEnded(const PassOutcome& outcome) override;
 
   // Empty while every row was written. After a failed write it says which
   // pass's row was lost and why; the run's later rows are not tried.
@@ -37,9 +38,6 @@ class ResultsRecorder {
   const std::string& RunId() const { return labels_.run; }
 
  private:
-  void PassStarted();
-  void PassEnded(const PassOutcome& outcome);
-
   ResultsFile& file_;
   const MaskSettings& live_;
   MaskSettings run_;

@@ -52,7 +52,7 @@ std::vector<std::string> ResultsFields(const std::string& time, const MaskSettin
                                        const PassOutcome& outcome, const RunLabels& labels) {
   return {
       time,
-      s.Standard == WlanStandard::Std11b ? "802.11b" : "802.11a",
+      s.Standard == WlanStandard::Ieee80211b ? "802.11b" : "802.11a",
       s.Channel,
       s.CF,
       s.SP,

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "measurement/num_text.h"
+#include "analyzer/num_text.h"
 
 namespace maskcheck {
 namespace {
 
-constexpr WlanStandard kA = WlanStandard::Std11a;
-constexpr WlanStandard kB = WlanStandard::Std11b;
+constexpr WlanStandard kA = WlanStandard::Ieee80211a;
+constexpr WlanStandard kB = WlanStandard::Ieee80211b;
 
 const char* Label(WlanStandard s) {
   return s == kA ? "11a" : "11b";
@@ -21,8 +21,8 @@ const char* Label(WlanStandard s) {
 TEST(MaskSettingsTest, DisplayNames) {
   EXPECT_STREQ("IEEE Std 802.11a", StandardName(kA));
   EXPECT_STREQ("IEEE Std 802.11b", StandardName(kB));
-  EXPECT_STREQ("Peak", RefModeName(RefMode::RefPeak));
-  EXPECT_STREQ("CH.Power", RefModeName(RefMode::RefChPower));
+  EXPECT_STREQ("Peak", RefModeName(RefMode::Peak));
+  EXPECT_STREQ("CH.Power", RefModeName(RefMode::ChannelPower));
 }
 
 TEST(MaskSettingsTest, PresetTable) {
@@ -34,11 +34,11 @@ TEST(MaskSettingsTest, PresetTable) {
   };
   const std::vector<Row> rows = {{kA, 5000, "100", "30", 0.5}, {kB, 2407, "100", "100", 1.0}};
   for (const Row& r : rows) {
-    const StdPreset& p = PresetOf(r.standard);
-    EXPECT_EQ(r.base, p.BaseMHz) << Label(r.standard);
-    EXPECT_EQ(r.rbw, p.RBW) << Label(r.standard);
-    EXPECT_EQ(r.vbw, p.VBW) << Label(r.standard);
-    EXPECT_EQ(r.sweep, p.SweepTime) << Label(r.standard);
+    const StandardPreset& p = PresetOf(r.standard);
+    EXPECT_EQ(r.base, p.base_mhz) << Label(r.standard);
+    EXPECT_EQ(r.rbw, p.rbw_khz) << Label(r.standard);
+    EXPECT_EQ(r.vbw, p.vbw_khz) << Label(r.standard);
+    EXPECT_EQ(r.sweep, p.sweep_time_s) << Label(r.standard);
   }
 }
 
@@ -52,14 +52,14 @@ TEST(MaskSettingsTest, InitialValuesAreChannelOneOf11a) {
   EXPECT_EQ("80", s.SP);
   EXPECT_EQ("10", s.RL);
   EXPECT_EQ("30", s.ATT);
-  EXPECT_EQ(PresetOf(kA).RBW, s.RBW);
-  EXPECT_EQ(PresetOf(kA).VBW, s.VBW);
+  EXPECT_EQ(PresetOf(kA).rbw_khz, s.RBW);
+  EXPECT_EQ(PresetOf(kA).vbw_khz, s.VBW);
   EXPECT_EQ("Posi", s.DET);
   EXPECT_EQ("Write", s.TRC);
   EXPECT_EQ("3", s.AVT);
-  EXPECT_EQ(RefMode::RefPeak, s.RefMode);
+  EXPECT_EQ(RefMode::Peak, s.RefMode);
   EXPECT_EQ("1", s.MeasTimes);
-  EXPECT_EQ(PresetOf(kA).SweepTime, s.SweepTime);
+  EXPECT_EQ(PresetOf(kA).sweep_time_s, s.SweepTime);
 }
 
 struct ConvCase {
@@ -154,7 +154,7 @@ TEST(ApplyStandardTest, Table) {
     s.SweepTime = 7.0;
     s.SP = "40";
     s.ATT = "20";
-    s.RefMode = RefMode::RefChPower;
+    s.RefMode = RefMode::ChannelPower;
     ApplyStandard(s, c.to);
     const std::string where = c.channel + " " + Label(c.from) + "->" + Label(c.to);
     EXPECT_EQ(c.to, s.Standard) << where;
@@ -165,7 +165,7 @@ TEST(ApplyStandardTest, Table) {
     EXPECT_EQ(c.sweep, s.SweepTime) << where;
     EXPECT_EQ("40", s.SP) << where;
     EXPECT_EQ("20", s.ATT) << where;
-    EXPECT_EQ(RefMode::RefChPower, s.RefMode) << where;
+    EXPECT_EQ(RefMode::ChannelPower, s.RefMode) << where;
   }
 }
 

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "bus/gpib_status.h"
-#include "measurement/meas_sm.h"
-#include "run_script.h"
+#include "measurement/mask_run.h"
 #include "support/fake_clock.h"
+#include "support/pass_observer.h"
+#include "support/run_script.h"
 #include "support/scripted_driver.h"
 
 namespace maskcheck {
@@ -53,7 +54,7 @@ struct Outcome {
   bool finished = false;
 };
 
-// SetupAndMeasure over `script` (from the first write after the open).
+// RunMaskCheck over `script` (from the first write after the open).
 Outcome RunWhole(const MaskSettings& s, const Steps& script, FakeClock& clock,
                  const std::function<void(ScriptedDriver&)>& prepare = nullptr) {
   ScriptedDriver driver(script, &clock);
@@ -62,10 +63,11 @@ Outcome RunWhole(const MaskSettings& s, const Steps& script, FakeClock& clock,
   StringLog log;
   Outcome out;
   RunHooks hooks{clock, nullptr, nullptr};
-  hooks.pass_ended = [&out](const PassOutcome& o) {
+  ::testing::PassObserver told([&out](const PassOutcome& o) {
     out.passes.push_back({VerdictWord(o.verdict), o.reason});
-  };
-  SetupAndMeasure(s, device, log, hooks);
+  });
+  hooks.observers.Add(told);
+  RunMaskCheck(s, device, log, hooks);
   out.log = log.Text();
   out.calls = driver.Calls();
   out.finished = driver.Finished();

@@ -20,8 +20,8 @@ struct Case {
 };
 
 TEST(SettingsEdits, WindowOrderOfTheRules) {
-  const auto A = WlanStandard::Std11a;
-  const auto B = WlanStandard::Std11b;
+  const auto A = WlanStandard::Ieee80211a;
+  const auto B = WlanStandard::Ieee80211b;
   std::vector<Case> cases;
   cases.push_back({"nothing", {}, "5005", "100", "30", 0.5, A});
   {
@@ -78,7 +78,7 @@ TEST(SettingsEdits, IndependentFieldsAsTyped) {
   e.detector = "posi";
   e.trace_calc = "Max Hold";
   e.sweeps = " 2.9x";
-  e.reference = RefMode::RefChPower;
+  e.reference = RefMode::ChannelPower;
   e.times = "4";
   MaskSettings s;
   ApplyEdits(s, e);
@@ -88,7 +88,7 @@ TEST(SettingsEdits, IndependentFieldsAsTyped) {
   EXPECT_EQ(s.DET, "posi");
   EXPECT_EQ(s.TRC, "Max Hold");
   EXPECT_EQ(s.AVT, " 2.9x");
-  EXPECT_EQ(s.RefMode, RefMode::RefChPower);
+  EXPECT_EQ(s.RefMode, RefMode::ChannelPower);
   EXPECT_EQ(s.MeasTimes, "4");
   EXPECT_EQ(s.Channel, "1");
   EXPECT_EQ(s.CF, "5005");

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "bus/gpib_status.h"
-#include "measurement/meas_sm.h"
+#include "measurement/mask_run.h"
 #include "results/results_file.h"
 #include "results/results_recorder.h"
 #include "results/results_row.h"
-#include "run_script.h"
 #include "support/fake_clock.h"
+#include "support/pass_observer.h"
 #include "support/python_csv.h"
+#include "support/run_script.h"
 #include "support/scripted_driver.h"
 
 namespace maskcheck {
@@ -132,10 +133,11 @@ TEST(ResultsReasons, EveryErrorReasonInTheFile) {
     StringLog log;
     std::vector<PassOutcome> told;
     RunHooks hooks{clock, nullptr, nullptr};
-    hooks.pass_ended = [&told](const PassOutcome& o) { told.push_back(o); };
+    ::testing::PassObserver teller([&told](const PassOutcome& o) { told.push_back(o); });
     ResultsRecorder recorder(*file, s);
-    recorder.Attach(hooks);
-    SetupAndMeasure(s, device, log, hooks);
+    hooks.observers.Add(recorder);
+    hooks.observers.Add(teller);
+    RunMaskCheck(s, device, log, hooks);
     EXPECT_TRUE(driver.Finished()) << "the run departed from the transcript";
     EXPECT_EQ(recorder.Failure(), "");
     ASSERT_EQ(told.size(), 1u);

@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "measurement/meas_sm.h"
-#include "measurement/setup_sm.h"
+#include "measurement/analyzer_setup.h"
+#include "measurement/mask_run.h"
 #include "results/csv_text.h"
 #include "results/results_row.h"
 #include "support/fake_clock.h"
+#include "support/pass_observer.h"
 #include "support/scripted_driver.h"
 
 namespace maskcheck {
@@ -75,20 +76,22 @@ TEST_F(RecorderTest, RowOfEachPassWithItsSettings) {
   });
   FakeClock clock;
   int started = 0;
-  RunHooks hooks{clock, {}, {}, [&started](int, int) { ++started; }, {}};
-  recorder.Attach(hooks);
+  RunHooks hooks{clock, {}, {}};
+  ::testing::PassObserver counter({}, [&started](int, int) { ++started; });
+  hooks.observers.Add(recorder);
+  hooks.observers.Add(counter);
 
   live.CF = "5100";  // an edit during the run: the setup had sent 5005
   live.TRC = "Max Hold";
   live.AVT = "2";
-  hooks.pass_started(1, 2);
-  hooks.pass_ended(PassOutcome{1, 2, Verdict::Pass, {}});
+  hooks.observers.PassStarted(1, 2);
+  hooks.observers.PassEnded(PassOutcome{1, 2, Verdict::Pass, {}});
   const std::string after_one = Text();
   live.TRC = "Write";
-  hooks.pass_started(2, 2);
-  hooks.pass_ended(PassOutcome{2, 2, Verdict::Error, "peak level unreadable"});
+  hooks.observers.PassStarted(2, 2);
+  hooks.observers.PassEnded(PassOutcome{2, 2, Verdict::Error, "peak level unreadable"});
 
-  EXPECT_EQ(started, 2);  // what the hooks held before still runs
+  EXPECT_EQ(started, 2);  // the other observers are still told
   const std::string header = CsvRecord(ResultsColumns());
   const std::string& run = recorder.RunId();
   EXPECT_THAT(run, ::testing::MatchesRegex("[0-9a-f]{16}"));
@@ -117,21 +120,22 @@ TEST_F(RecorderTest, EachRunItsOwnId) {
 TEST_F(RecorderTest, RowsWrittenAsTheRunGoes) {
   MaskSettings s;
   s.MeasTimes = "3";
-  s.RefMode = RefMode::RefChPower;
+  s.RefMode = RefMode::ChannelPower;
   ResultsRecorder recorder(*file_, s, [] { return kNoon; });
   FakeClock clock;
   std::vector<std::size_t> lines_at_start;
-  RunHooks hooks{clock, {}, {}, [&](int, int) {
-                   const std::string text = Text();
-                   lines_at_start.push_back(
-                       static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
-                 }};
-  recorder.Attach(hooks);
+  RunHooks hooks{clock, {}, {}};
+  ::testing::PassObserver counter({}, [&](int, int) {
+    const std::string text = Text();
+    lines_at_start.push_back(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+  });
+  hooks.observers.Add(recorder);
+  hooks.observers.Add(counter);
   ScriptedDriver driver{RecordAll{}};
   GpibDevice device(driver);
   NullLog log;
-  SetupSM(s, device);
-  MeasSM(s, device, log, hooks);
+  SetUpAnalyzer(s, device);
+  RunMaskPasses(s, device, log, hooks);
   EXPECT_EQ(lines_at_start, (std::vector<std::size_t>{1, 2, 3}));
   const std::string text = Text();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);

@@ -85,7 +85,7 @@ TEST(ResultsRow, ColumnsAndFields) {
   EXPECT_EQ(ResultsColumns(), columns);
 
   MaskSettings s;
-  s.Standard = WlanStandard::Std11b;
+  s.Standard = WlanStandard::Ieee80211b;
   s.Channel = "6";
   s.CF = " 2437";
   s.SP = "60";
@@ -96,7 +96,7 @@ TEST(ResultsRow, ColumnsAndFields) {
   s.DET = "Sample";
   s.TRC = "Max Hold";
   s.AVT = "7";
-  s.RefMode = RefMode::RefChPower;
+  s.RefMode = RefMode::ChannelPower;
   const std::vector<std::string> fields =
       ResultsFields("T", s, PassOutcome{2, 5, Verdict::Error, "judgement 4 (no valid judgement)"},
                     RunLabels{"TX-0042", "0123456789abcdef"});

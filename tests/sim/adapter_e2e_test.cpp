@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "adapter_fixture.h"
+#include "support/adapter_fixture.h"
 #include "bus/prologix_driver.h"
-#include "e2e_harness.h"
+#include "support/e2e_harness.h"
 
 namespace gpibsim::e2e {
 namespace {

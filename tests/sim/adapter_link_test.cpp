@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "adapter_fixture.h"
+#include "support/adapter_fixture.h"
 #include "bus/adapter_port.h"
 #include "fake_target.h"
 

@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "e2e_harness.h"
+#include "support/e2e_harness.h"
 
 namespace gpibsim::e2e {
 namespace {

@@ -5,7 +5,7 @@
 // libgpib-sim.so for the environment and the thread registration.
 #include <gtest/gtest.h>
 
-#include "e2e_harness.h"
+#include "support/e2e_harness.h"
 
 namespace gpibsim::e2e {
 namespace {
@@ -16,7 +16,7 @@ using maskcheck::WlanStandard;
 
 MaskSettings Settings(WlanStandard standard, const std::string& trc, RefMode ref) {
   MaskSettings s;  // the start-up values: 802.11a, channel 1
-  if (standard == WlanStandard::Std11b) maskcheck::ApplyStandard(s, standard);
+  if (standard == WlanStandard::Ieee80211b) maskcheck::ApplyStandard(s, standard);
   s.TRC = trc;
   s.RefMode = ref;
   return s;
@@ -43,10 +43,10 @@ TEST_P(Verdict, IsLogged) {
   EXPECT_EQ(r.verdicts, std::vector<std::string>{c.verdict}) << r.log << "\n" << r.trace;
 }
 
-constexpr auto A = WlanStandard::Std11a;
-constexpr auto B = WlanStandard::Std11b;
-constexpr auto kPeak = RefMode::RefPeak;
-constexpr auto kChp = RefMode::RefChPower;
+constexpr auto A = WlanStandard::Ieee80211a;
+constexpr auto B = WlanStandard::Ieee80211b;
+constexpr auto kPeak = RefMode::Peak;
+constexpr auto kChp = RefMode::ChannelPower;
 const SimEnv kCompliant{"compliant", "", ""};
 const SimEnv kFailing{"failing", "", ""};
 SimEnv Fault(const char* faults) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "analyzer_driver.h"
-#include "e2e_harness.h"
 #include "sim/screen/gpibsim_screen.h"
 #include "sim/screen/screen_snapshot.h"
+#include "support/e2e_harness.h"
 
 namespace gpibsim::e2e {
 namespace {
@@ -82,7 +82,7 @@ class SnapshotAfterRun : public ::testing::TestWithParam<RunCase> {};
 TEST_P(SnapshotAfterRun, ShowsTheLineTheJudgementAndTheWorstMargin) {
   const RunCase& c = GetParam();
   MaskSettings s;
-  if (c.standard == WlanStandard::Std11b) maskcheck::ApplyStandard(s, c.standard);
+  if (c.standard == WlanStandard::Ieee80211b) maskcheck::ApplyStandard(s, c.standard);
   Snapshot judged;
   const RunResult r =
       MeasureRunDlopen(s, SimEnv{c.dut, "", ""}, SimDriver(),
@@ -130,8 +130,8 @@ TEST_P(SnapshotAfterRun, ShowsTheLineTheJudgementAndTheWorstMargin) {
   EXPECT_DOUBLE_EQ(after->shift_db, judged->shift_db);
 }
 
-constexpr auto A = WlanStandard::Std11a;
-constexpr auto B = WlanStandard::Std11b;
+constexpr auto A = WlanStandard::Ieee80211a;
+constexpr auto B = WlanStandard::Ieee80211b;
 
 // The failing transmitters' regrowth stands above the mask between the
 // flat top's edge and 30 MHz (802.11a: from 11 MHz; 802.11b: from 11 MHz to

@@ -1,4 +1,4 @@
-// Judgements of whole runs of the program's core (SetupSM and MeasSM, in
+// Judgements of whole runs of the program's core (SetUpAnalyzer and RunMaskPasses, in
 // process on simulated time) against the model: 802.11a and 802.11b,
 // compliant and failing transmitters, each trace calculation, overload, both
 // references, and the cases in which no valid judgement exists.
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "e2e_harness.h"
 #include "sim/model/num_io.h"
+#include "support/e2e_harness.h"
 
 namespace gpibsim {
 namespace {
@@ -28,9 +28,9 @@ InProcessDriver::Env Env(DutProfile dut, std::uint64_t seed = kDefaultSeed) {
 
 MaskSettings Settings(WlanStandard standard, Calc calc, bool peak, const std::string& att = "30") {
   MaskSettings s;  // the start-up values: 802.11a, channel 1
-  if (standard == WlanStandard::Std11b) maskcheck::ApplyStandard(s, standard);
+  if (standard == WlanStandard::Ieee80211b) maskcheck::ApplyStandard(s, standard);
   s.TRC = calc == Calc::kWrite ? "Write" : calc == Calc::kMaxHold ? "Max Hold" : "Average";
-  s.RefMode = peak ? RefMode::RefPeak : RefMode::RefChPower;
+  s.RefMode = peak ? RefMode::Peak : RefMode::ChannelPower;
   s.ATT = att;
   return s;
 }
@@ -88,8 +88,8 @@ TEST_P(Judgement, WithTheDefaultSeed) {
   EXPECT_EQ(Judge(c.standard, c.dut, c.calc, c.peak), c.judgement);
 }
 
-constexpr auto A = WlanStandard::Std11a;
-constexpr auto B = WlanStandard::Std11b;
+constexpr auto A = WlanStandard::Ieee80211a;
+constexpr auto B = WlanStandard::Ieee80211b;
 constexpr auto kOk = DutProfile::kCompliant;
 constexpr auto kBad = DutProfile::kFailing;
 

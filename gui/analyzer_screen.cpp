@@ -1,0 +1,85 @@
+// The screen window: snapshots from the driver, the frame pacing and the
+// run's image.
+#include "analyzer_screen.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "screen/screen_drawing.h"
+
+namespace maskcheck {
+
+AnalyzerScreen::AnalyzerScreen(ScreenSnapshotFn snapshot, QWidget* parent)
+    : QWidget(parent), picture_(snapshot), shown_(std::make_unique<gpibsim_screen>()) {
+  setWindowTitle(QStringLiteral("Simulated analyzer screen"));
+  // Closing the main window ends the program even while this one is open.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumSize(320, 240);
+  resize(kScreenSize);
+  picture_.Take(*shown_);
+  since_frame_.start();
+  timer_.setTimerType(Qt::PreciseTimer);
+  timer_.setInterval(kScreenFrameMs);
+  connect(&timer_, &QTimer::timeout, this, [this] { Refresh(); });
+  timer_.start();
+}
+
+AnalyzerScreen::~AnalyzerScreen() = default;
+
+void AnalyzerScreen::Refresh() {
+  if (!isVisible() || held_) return;
+  if (picture_.Take(*shown_)) {
+    since_frame_.restart();
+    ++frames_;
+    repaint();
+  }
+}
+
+void AnalyzerScreen::RunStarted() {
+  held_ = false;
+  picture_.RunStarted();
+}
+
+void AnalyzerScreen::RunEnded() {
+  if (!picture_.HasJudged() || !isVisible()) return;
+  held_ = true;
+  *shown_ = picture_.Judged();
+  repaint();
+}
+
+void AnalyzerScreen::PassEnded() {
+  picture_.PassEnded();
+  if (!picture_.HasJudged() || !isVisible() || since_frame_.elapsed() < kScreenFrameMs) return;
+  *shown_ = picture_.Judged();
+  since_frame_.restart();
+  ++frames_;
+  repaint();
+  timer_.start();  // the next timed frame a full frame later
+}
+
+void AnalyzerScreen::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  DrawScreen(painter, *shown_, rect());
+  if (held_) {
+    // Bottom centre of the graticule, clear of the analyzer's own texts.
+    const QRect g = GraticuleRect(rect());
+    const QString note = QStringLiteral("VIEW: last judgement of the run (click for live)");
+    const QFontMetrics fm = painter.fontMetrics();
+    QRect box(0, 0, fm.horizontalAdvance(note) + fm.height(), fm.height() + fm.height() / 2);
+    box.moveCenter(QPoint(g.center().x(), g.bottom() - box.height()));
+    painter.fillRect(box, QColor(kScreenText));
+    painter.setPen(QColor(kScreenBackground));
+    painter.drawText(box, Qt::AlignCenter, note);
+  }
+}
+
+void AnalyzerScreen::mousePressEvent(QMouseEvent*) {
+  if (!held_) return;
+  held_ = false;
+  Refresh();
+}
+
+}  // namespace maskcheck

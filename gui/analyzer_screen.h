@@ -1,0 +1,64 @@
+// The window "Simulated analyzer screen": shows the screen of a driver that
+// exports the simulator's snapshot call, refreshed from a timer (so only
+// while the program processes events) and at the end of each pass, at most
+// 25 times a second. After a run it holds the last judged picture until the
+// next run or a click. It never touches the bus; it only reads snapshots.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+#include "screen/screen_picture.h"
+#include "sim/screen/gpibsim_screen.h"
+
+class QMouseEvent;
+class QPaintEvent;
+
+namespace maskcheck {
+
+inline constexpr int kScreenFrameMs = 40;  // 25 frames per second at most
+
+class AnalyzerScreen final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit AnalyzerScreen(ScreenSnapshotFn snapshot, QWidget* parent = nullptr);
+  ~AnalyzerScreen() override;
+
+  // A run starts: the screen follows the analyzer again.
+  void RunStarted();
+  // A pass has been judged: keeps this state for the screenshot and shows
+  // it now unless the last frame is too recent.
+  void PassEnded();
+  // A run has ended with its line and check switched off: the screen holds
+  // the picture of its last judgement (if any) until the next run or a
+  // click, marked "VIEW".
+  void RunEnded();
+  bool Held() const { return held_; }
+  // The run's picture (see ScreenPicture) at the window's size.
+  bool SaveRunImage(const QString& file) const { return picture_.Save(file, size()); }
+
+  const gpibsim_screen& Shown() const { return *shown_; }
+  int FramesShown() const { return frames_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void Refresh();
+
+  ScreenPicture picture_;
+  std::unique_ptr<gpibsim_screen> shown_;
+  bool held_ = false;
+  QTimer timer_;
+  QElapsedTimer since_frame_;
+  int frames_ = 0;
+};
+
+}  // namespace maskcheck

@@ -1,0 +1,239 @@
+// The start-up shared by the window and the batch run: each way it can fail,
+// with its kind and its wording in both modes, in both orders of the steps;
+// the failure each order shows first; and a start-up that succeeds.
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <variant>
+
+#include "app/bench_start.h"
+#include "results/csv_text.h"
+#include "results/results_row.h"
+
+namespace {
+
+using maskcheck::Bench;
+using maskcheck::ProgramOptions;
+using maskcheck::StartBench;
+using maskcheck::StartFailure;
+using maskcheck::StartFailureKind;
+using maskcheck::StartOrder;
+
+const QString kDir = QDir::tempPath() +
+                     QStringLiteral("/maskcheck-bench-start-%1/").arg(QString::number(::getpid()));
+const QString kSim = QStringLiteral(GPIBSIM_LIBRARY);
+
+QString Scratch(const char* name) {
+  return kDir + QString::fromLatin1(name);
+}
+
+std::string ReadFile(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(StartOrder)
+Q_DECLARE_METATYPE(StartFailureKind)
+
+class BenchStartTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(QDir().mkpath(kDir));
+    std::filesystem::copy_file(kSim.toStdString(), Scratch("libgpib-copy.so").toStdString(),
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(FAKE_GPIB, Scratch("libfake-copy.so").toStdString(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  void cleanupTestCase() { QDir(kDir).removeRecursively(); }
+  void init() {
+    for (const char* name : {"trace.txt", "results.csv", "shared.txt", "x.png"}) {
+      QFile::remove(Scratch(name));
+    }
+  }
+
+  void failures_data() {
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("adapter");
+    QTest::addColumn<QString>("trace");
+    QTest::addColumn<QString>("results");
+    QTest::addColumn<QString>("screenshot");
+    QTest::addColumn<StartFailureKind>("kind");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("batch");
+
+    const QString none = Scratch("libgpib-none.so");
+    const QString load = QStringLiteral(
+                             "annot load the GPIB driver library %1: cannot open shared object "
+                             "file: No such file or directory")
+                             .arg(none);
+    const QString port = Scratch("no-such-tty");
+    const QString adapter =
+        QStringLiteral("The GPIB adapter port \"%1\" cannot be opened: No such file or directory.")
+            .arg(port);
+    const QString copy = Scratch("libgpib-copy.so");
+    const QString shared = Scratch("shared.txt");
+    const QString trace = Scratch("trace.txt");
+    const QString lost = Scratch("no-such-folder/trace.txt");
+    const QString folder = Scratch("");
+    const auto both = [](const QString& sentence) {
+      QString batch = sentence;
+      batch[0] = batch[0].toLower();
+      batch.chop(1);
+      return std::make_pair(sentence, batch);
+    };
+    const auto row = [](const char* name, const QString& driver, const QString& adapter_port,
+                        const QString& trace_file, const QString& results,
+                        const QString& screenshot, StartFailureKind kind,
+                        std::pair<QString, QString> texts) {
+      QTest::newRow(name) << driver << adapter_port << trace_file << results << screenshot << kind
+                          << texts.first << texts.second;
+    };
+
+    row("missing library", none, {}, trace, {}, {}, StartFailureKind::kNoDriver,
+        {QLatin1Char('C') + load +
+             QStringLiteral("\n\nTo try maskcheck without an analyzer, start it with --simulate."),
+         QLatin1Char('c') + load +
+             QStringLiteral(" (to try maskcheck without an analyzer, add --simulate)")});
+    row("adapter port that does not exist", {}, port, trace, {}, {}, StartFailureKind::kNoDriver,
+        both(adapter));
+    row("trace is the library", copy, {}, copy, {}, {}, StartFailureKind::kCannotWrite,
+        both(QStringLiteral("The bus trace file \"%1\" is the GPIB driver library in use; choose "
+                            "another file for the trace.")
+                 .arg(copy)));
+    row("results are the trace", kSim, {}, shared, shared, {}, StartFailureKind::kCannotWrite,
+        both(QStringLiteral("The results file \"%1\" is the file \"%1\" that this run uses "
+                            "otherwise; choose another file for the results.")
+                 .arg(shared)));
+    row("results are the library", copy, {}, {}, copy, {}, StartFailureKind::kCannotWrite,
+        both(QStringLiteral("The results file \"%1\" is the file \"%1\" that this run uses "
+                            "otherwise; choose another file for the results.")
+                 .arg(copy)));
+    row("screenshot is the trace", kSim, {}, trace, {}, trace, StartFailureKind::kCannotWrite,
+        both(QStringLiteral("The screenshot file \"%1\" is the file \"%1\" that this run uses "
+                            "otherwise; choose another file for the screenshot.")
+                 .arg(trace)));
+    row("driver without a screen", QStringLiteral(FAKE_GPIB), {}, trace, {}, Scratch("x.png"),
+        StartFailureKind::kUsage,
+        {QStringLiteral("The GPIB driver \"%1\" has no analyzer screen to take a screenshot of "
+                        "(--screenshot needs --simulate).")
+             .arg(QStringLiteral(FAKE_GPIB)),
+         QStringLiteral("the GPIB driver has no analyzer screen to take a screenshot of "
+                        "(--screenshot needs --simulate)")});
+    row("unwritable trace", kSim, {}, lost, {}, {}, StartFailureKind::kCannotWrite,
+        both(QStringLiteral("The bus trace file \"%1\" cannot be written: No such file or "
+                            "directory.")
+                 .arg(lost)));
+    row("results file that cannot be opened", kSim, {}, trace, folder, {},
+        StartFailureKind::kCannotWrite,
+        both(QStringLiteral("The results file \"%1\" cannot be opened for appending: Is a "
+                            "directory.")
+                 .arg(folder)));
+  }
+
+  // Alike in both orders; the library is never written to, nothing is traced.
+  void failures() {
+    QFETCH(QString, driver);
+    QFETCH(QString, adapter);
+    QFETCH(QString, trace);
+    QFETCH(QString, results);
+    QFETCH(QString, screenshot);
+    QFETCH(StartFailureKind, kind);
+    QFETCH(QString, window);
+    QFETCH(QString, batch);
+    const std::string library_bytes = ReadFile(Scratch("libgpib-copy.so"));
+    for (const StartOrder order : {StartOrder::kResultsFirst, StartOrder::kResultsLast}) {
+      init();
+      const ProgramOptions options{driver, trace, adapter, false, screenshot, {}};
+      const auto started = StartBench(options, results, order);
+      const auto* failure = std::get_if<StartFailure>(&started);
+      QVERIFY(failure != nullptr);
+      QCOMPARE(failure->kind, kind);
+      QCOMPARE(failure->window_text, window);
+      QCOMPARE(failure->batch_text, batch);
+      QVERIFY(ReadFile(Scratch("libgpib-copy.so")) == library_bytes);
+      // A clash is found before either file of it is made.
+      QVERIFY(!QFile::exists(Scratch("shared.txt")));
+    }
+  }
+
+  // Results of earlier runs named as the trace too: refused before the trace
+  // could empty the file or a row could go into it, in both orders.
+  void earlierResultsNamedAsTheTrace() {
+    const QString shared = Scratch("shared.txt");
+    const std::string earlier =
+        maskcheck::CsvRecord(maskcheck::ResultsColumns()) + "earlier,row\r\n";
+    for (const StartOrder order : {StartOrder::kResultsFirst, StartOrder::kResultsLast}) {
+      init();
+      {
+        std::ofstream out(shared.toStdString(), std::ios::binary);
+        out << earlier;
+      }
+      const ProgramOptions options{kSim, shared, {}, false, {}, {}};
+      const auto started = StartBench(options, shared, order);
+      const auto* failure = std::get_if<StartFailure>(&started);
+      QVERIFY(failure != nullptr);
+      QCOMPARE(failure->kind, StartFailureKind::kCannotWrite);
+      QVERIFY(failure->window_text.startsWith(QStringLiteral("The results file")));
+      QCOMPARE(ReadFile(shared), earlier);
+    }
+  }
+
+  // Where two things are wrong, the batch run names the results file first
+  // and never makes the trace; the window names the driver first.
+  void firstFailureOfEachOrder() {
+    const QString trace = Scratch("trace.txt");
+    const ProgramOptions options{Scratch("libgpib-none.so"), trace, {}, false, {}, {}};
+    const auto batch = StartBench(options, Scratch(""), StartOrder::kResultsFirst);
+    QVERIFY(std::holds_alternative<StartFailure>(batch));
+    QCOMPARE(std::get<StartFailure>(batch).kind, StartFailureKind::kCannotWrite);
+    QVERIFY(std::get<StartFailure>(batch).batch_text.startsWith(QStringLiteral("the results")));
+    QVERIFY(!QFile::exists(trace));
+    const auto window = StartBench(options, Scratch(""), StartOrder::kResultsLast);
+    QVERIFY(std::holds_alternative<StartFailure>(window));
+    QCOMPARE(std::get<StartFailure>(window).kind, StartFailureKind::kNoDriver);
+
+    // The screen before the trace in the window, after it in the batch run.
+    const ProgramOptions two{
+        QStringLiteral(FAKE_GPIB), QStringLiteral(FAKE_GPIB), {}, false, Scratch("x.png"), {}};
+    QCOMPARE(std::get<StartFailure>(StartBench(two, {}, StartOrder::kResultsLast)).kind,
+             StartFailureKind::kUsage);
+    QCOMPARE(std::get<StartFailure>(StartBench(two, {}, StartOrder::kResultsFirst)).kind,
+             StartFailureKind::kCannotWrite);
+  }
+
+  // Everything opened, and nothing sent: the trace stays empty.
+  void success() {
+    const QString trace = Scratch("trace.txt");
+    const QString results = Scratch("results.csv");
+    for (const StartOrder order : {StartOrder::kResultsFirst, StartOrder::kResultsLast}) {
+      init();
+      const ProgramOptions options{kSim, trace, {}, false, Scratch("x.png"), {}};
+      auto started = StartBench(options, results, order);
+      auto* bench = std::get_if<Bench>(&started);
+      QVERIFY(bench != nullptr);
+      QVERIFY(bench->driver != nullptr);
+      QVERIFY(bench->library == bench->driver.get());
+      QVERIFY(bench->snapshot != nullptr);
+      QVERIFY(bench->trace.is_open());
+      QVERIFY(bench->results != nullptr);
+      QVERIFY(QFile::exists(trace));
+      QCOMPARE(ReadFile(trace), std::string());
+    }
+  }
+};
+
+QTEST_MAIN(BenchStartTest)
+#include "bench_start_test.moc"

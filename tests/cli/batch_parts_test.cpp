@@ -1,0 +1,227 @@
+// The parts of the batch run on their own: the settings options, the
+// dispatch switch, the exit status, the progress bar and the log on a
+// descriptor.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <string>
+#include <vector>
+
+#include "app/batch_options.h"
+#include "cli/batch_console.h"
+#include "cli/batch_exit.h"
+
+namespace maskcheck {
+namespace {
+
+std::optional<SettingsEdits> Read(const QStringList& args, QString& error) {
+  QCommandLineParser parser;
+  AddBatchOptions(parser);
+  EXPECT_TRUE(parser.parse(QStringList{"maskcheck", "--batch"} + args))
+      << parser.errorText().toStdString();
+  return ReadBatchOptions(parser, error);
+}
+
+TEST(BatchOptions, EveryFieldAsTyped) {
+  QString error;
+  const std::optional<SettingsEdits> e =
+      Read({"--standard",   "11b",      "--channel",   " 6",  "--cf",        "2440x",
+            "--span",       "60",       "--ref-level", "-5",  "--att",       "40",
+            "--rbw",        "300",      "--vbw",       "1,5", "--detector",  "Sample",
+            "--trace-calc", "Max Hold", "--sweeps",    "7",   "--reference", "chpower",
+            "--times",      "9"},
+           error);
+  ASSERT_TRUE(e) << error.toStdString();
+  EXPECT_EQ(e->standard, WlanStandard::Ieee80211b);
+  EXPECT_EQ(e->channel, " 6");
+  EXPECT_EQ(e->cf, "2440x");
+  EXPECT_EQ(e->span, "60");
+  EXPECT_EQ(e->ref_level, "-5");
+  EXPECT_EQ(e->att, "40");
+  EXPECT_EQ(e->rbw, "300");
+  EXPECT_EQ(e->vbw, "1,5");
+  EXPECT_EQ(e->detector, "Sample");
+  EXPECT_EQ(e->trace_calc, "Max Hold");
+  EXPECT_EQ(e->sweeps, "7");
+  EXPECT_EQ(e->reference, RefMode::ChannelPower);
+  EXPECT_EQ(e->times, "9");
+}
+
+TEST(BatchOptions, WhatIsNotGivenStaysUnset) {
+  QString error;
+  const std::optional<SettingsEdits> e = Read({"--reference", "peak", "--standard", "11a"}, error);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->reference, RefMode::Peak);
+  EXPECT_EQ(e->standard, WlanStandard::Ieee80211a);
+  EXPECT_FALSE(e->channel || e->cf || e->span || e->ref_level || e->att || e->rbw || e->vbw ||
+               e->detector || e->trace_calc || e->sweeps || e->times);
+}
+
+TEST(BatchOptions, UnknownStandardOrReference) {
+  const std::vector<QStringList> cases = {{"--standard", "11g"},
+                                          {"--standard", ""},
+                                          {"--standard", "802.11a"},
+                                          {"--reference", "Peak"},
+                                          {"--reference", "ch.power"}};
+  for (const QStringList& args : cases) {
+    QString error;
+    EXPECT_FALSE(Read(args, error)) << args.join(' ').toStdString();
+    EXPECT_THAT(error.toStdString(), ::testing::HasSubstr(args.front().toStdString()));
+  }
+}
+
+TEST(BatchOptions, WantsBatch) {
+  struct Case {
+    std::vector<std::string> args;
+    bool batch;
+  };
+  const std::vector<Case> cases = {
+      {{"maskcheck"}, false},
+      {{"maskcheck", "--batch"}, true},
+      {{"maskcheck", "--simulate", "--batch", "--times", "3"}, true},
+      {{"maskcheck", "--", "--batch"}, false},
+      {{"maskcheck", "--batchy"}, false},
+  };
+  for (Case c : cases) {
+    std::vector<char*> argv;
+    for (std::string& a : c.args) argv.push_back(a.data());
+    EXPECT_EQ(WantsBatch(static_cast<int>(argv.size()), argv.data()), c.batch)
+        << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST(BatchExit, StatusTable) {
+  struct Case {
+    std::vector<Verdict> verdicts;
+    bool output_lost;
+    int signal;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{Verdict::Pass, Verdict::Pass}, false, 0, 0},
+      {{Verdict::Pass, Verdict::Fail}, false, 0, 1},
+      {{Verdict::Fail, Verdict::Error, Verdict::Pass}, false, 0, 2},
+      {{Verdict::Error}, false, 0, 2},
+      {{}, false, 0, 2},
+      {{Verdict::Pass}, true, 0, 2},
+      {{Verdict::Fail}, true, 0, 2},
+      {{Verdict::Pass}, false, 2, 130},
+      {{Verdict::Error}, true, 15, 143},
+      {{}, false, 2, 130},
+  };
+  for (const Case& c : cases) {
+    BatchTally tally;
+    for (Verdict v : c.verdicts) tally.Count(PassOutcome{1, 1, v, {}});
+    EXPECT_EQ(BatchExitStatus(tally, c.output_lost, c.signal), c.status)
+        << c.verdicts.size() << " passes, lost " << c.output_lost << ", signal " << c.signal;
+  }
+}
+
+TEST(BatchConsole, ProgressBar) {
+  EXPECT_EQ(ProgressBar(1, 4, 8), "[--------] pass 1 of 4");
+  EXPECT_EQ(ProgressBar(3, 4, 8), "[####----] pass 3 of 4");
+  EXPECT_EQ(ProgressBar(4, 4, 8), "[######--] pass 4 of 4");
+  EXPECT_EQ(ProgressBar(2, 3, 10), "[###-------] pass 2 of 3");
+  EXPECT_EQ(ProgressBar(1, 1, 5), "[-----] pass 1 of 1");
+}
+
+// Everything that went into a pipe's write end.
+std::string Drain(int fds[2]) {
+  ::close(fds[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fds[0]);
+  return text;
+}
+
+TEST(BatchConsole, LogLineEnds) {
+  for (bool terminal : {false, true}) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    int before = 0;
+    {
+      StreamLog log(fds[1], terminal, [&before] { ++before; });
+      log.Insert("\r\nTransmit Spectrum Mask check  d  t\r\n");
+      log.Insert(" 1 times        Pass\r\n");
+      EXPECT_EQ(log.Failure(), "");
+    }
+    EXPECT_EQ(before, 2);
+    EXPECT_EQ(Drain(fds), terminal ? "\nTransmit Spectrum Mask check  d  t\n 1 times        Pass\n"
+                                   : "\r\nTransmit Spectrum Mask check  d  t\r\n"
+                                     " 1 times        Pass\r\n");
+  }
+}
+
+TEST(BatchConsole, LogWriteFailureIsKept) {
+  StreamLog log(-1, false);
+  log.Insert("x\r\n");
+  log.Insert("y\r\n");
+  EXPECT_EQ(log.Failure(), "Bad file descriptor");
+}
+
+// A bar only on a terminal that can redraw a line: not on a pipe, not when
+// TERM is "dumb".
+TEST(BatchConsole, ProgressBarOnlyOnACapableTerminal) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const char* old_term = std::getenv("TERM");
+  const std::string saved = old_term != nullptr ? old_term : "";
+  struct Case {
+    const char* term;  // null: unset
+    int fd;
+    bool bar;
+  };
+  const std::vector<Case> cases = {
+      {"xterm", terminal, true},     {nullptr, terminal, true},    {"dumb", terminal, false},
+      {"xterm", pipe_fds[1], false}, {"dumb", pipe_fds[1], false},
+  };
+  for (const Case& c : cases) {
+    if (c.term != nullptr) {
+      ::setenv("TERM", c.term, 1);
+    } else {
+      ::unsetenv("TERM");
+    }
+    EXPECT_EQ(ProgressBarWanted(c.fd), c.bar) << (c.term ? c.term : "unset") << " " << c.fd;
+  }
+  if (old_term != nullptr) {
+    ::setenv("TERM", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TERM");
+  }
+  for (const int fd : {terminal, master, pipe_fds[0], pipe_fds[1]}) ::close(fd);
+}
+
+TEST(BatchConsole, ProgressLinesOrBar) {
+  for (bool terminal : {false, true}) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    BatchProgress progress(fds[1], terminal);
+    progress.PassStarted(1, 2);
+    progress.PassStarted(2, 2);
+    progress.Hide();
+    progress.Hide();
+    const std::string bar1 = "\r\033[K" + ProgressBar(1, 2, 30);
+    const std::string bar2 = "\r\033[K" + ProgressBar(2, 2, 30);
+    EXPECT_EQ(Drain(fds), terminal ? bar1 + bar2 + "\r\033[K" : "pass 1 of 2\npass 2 of 2\n");
+  }
+}
+
+}  // namespace
+}  // namespace maskcheck

@@ -1,0 +1,60 @@
+// The window's half of the shared runs: the operator's edits and a Start
+// give the bus stream and the log that the batch program gives for the
+// same settings as options.
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+#include "sim_bench.h"
+#include "support/bus_trace.h"
+#include "support/shared_runs.h"
+
+using maskcheck::testing::SharedRun;
+using maskcheck::testing::SharedRuns;
+using maskcheck::testing::SimBench;
+
+class SharedRunTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void sameAsBatch_data() {
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < SharedRuns().size(); ++i) {
+      QTest::newRow(SharedRuns()[i].name.c_str()) << static_cast<int>(i);
+    }
+  }
+  void sameAsBatch() {
+    QFETCH(int, index);
+    const SharedRun& run = SharedRuns()[static_cast<std::size_t>(index)];
+    std::unique_ptr<SimBench> bench;
+    try {
+      bench = std::make_unique<SimBench>(maskcheck::DriverLibrary::Load(GPIBSIM_LIBRARY));
+    } catch (const maskcheck::DriverLoadError& e) {
+      QFAIL(e.what());
+    }
+    QVERIFY(bench->session.RegisterThread() == std::nullopt);
+    bench->form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&bench->form));
+
+    for (const auto& edit : run.window_edits) bench->Apply(edit);
+    bench->ClickStart();
+
+    std::string why;
+    QVERIFY2(maskcheck::testing::WritesMatch(run.writes,
+                                             maskcheck::testing::Writes(bench->trace.str()), why),
+             why.c_str());
+    QStringList lines = bench->Log().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), static_cast<qsizetype>(run.log.size()) + 3);
+    QCOMPARE(lines.front(), QString());
+    QVERIFY2(lines[1].startsWith(QLatin1String(maskcheck::testing::kLogHeaderStart)),
+             qPrintable(lines[1]));
+    QCOMPARE(lines.back(), QString());
+    for (std::size_t i = 0; i < run.log.size(); ++i) {
+      QCOMPARE(lines[static_cast<qsizetype>(i) + 2], QString::fromStdString(run.log[i]));
+    }
+  }
+};
+
+QTEST_MAIN(SharedRunTest)
+#include "shared_run_test.moc"

@@ -1,0 +1,206 @@
+// The analyzer screen drawn offscreen at a fixed size from the snapshots of
+// real runs: the trace above the line (in red) at a failing transmitter's
+// shoulders and below it for a compliant one, PASS/FAIL, and the overload
+// note at 0 dB attenuation. Writes the pictures to the build folder.
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <memory>
+
+#include "screen/screen_drawing.h"
+#include "support/e2e_harness.h"
+#include "support/screen_pixels.h"
+
+using gpibsim::e2e::MeasureRunDlopen;
+using gpibsim::e2e::SimDriver;
+using gpibsim::e2e::SimEnv;
+using maskcheck::MaskSettings;
+using maskcheck::WlanStandard;
+
+using maskcheck::testing::CountPixels;
+
+namespace {
+
+using SnapshotFn = int (*)(gpibsim_screen*);
+const QSize kSize(800, 560);
+
+// One run of one pass; the screen as it stood when the pass was judged.
+std::unique_ptr<gpibsim_screen> JudgedScreen(WlanStandard standard, const char* dut,
+                                             const char* att) {
+  MaskSettings s;
+  if (standard == WlanStandard::Ieee80211b) maskcheck::ApplyStandard(s, standard);
+  s.ATT = att;
+  auto fn = reinterpret_cast<SnapshotFn>(SimDriver().OptionalSymbol(GPIBSIM_SCREEN_SYMBOL));
+  auto screen = std::make_unique<gpibsim_screen>();
+  bool taken = false;
+  const auto r =
+      MeasureRunDlopen(s, SimEnv{dut, "", ""}, SimDriver(), [&](const maskcheck::PassOutcome&) {
+        screen->version = GPIBSIM_SCREEN_VERSION;
+        taken = fn != nullptr && fn(screen.get()) == 0;
+      });
+  if (!r.registered || !taken) return nullptr;
+  return screen;
+}
+
+QImage Draw(const gpibsim_screen& screen) {
+  QImage image(kSize, QImage::Format_RGB32);
+  QPainter painter(&image);
+  maskcheck::DrawScreen(painter, screen, image.rect());
+  return image;
+}
+
+// One graticule column: the topmost pixel of the limit line and of the
+// trace (either colour), and how many trace pixels are red.
+struct Column {
+  int line_y = -1;
+  int trace_top = -1;
+  int trace_bottom = -1;
+  int over = 0;
+};
+
+Column Scan(const QImage& image, const QRect& g, int x) {
+  Column c;
+  for (int y = g.top() + 1; y < g.bottom(); ++y) {
+    const QRgb p = image.pixel(x, y);
+    if (p == maskcheck::kScreenLine && c.line_y < 0) c.line_y = y;
+    if (p == maskcheck::kScreenTrace || p == maskcheck::kScreenTraceOver) {
+      if (c.trace_top < 0) c.trace_top = y;
+      c.trace_bottom = y;
+      c.over += p == maskcheck::kScreenTraceOver;
+    }
+  }
+  return c;
+}
+
+int ColumnOf(const QRect& g, double offset_hz, double span_hz) {
+  return g.left() + static_cast<int>((offset_hz / span_hz + 0.5) * (g.width() - 1) + 0.5);
+}
+
+// The badge corner inside the graticule's top right (PASS / FAIL).
+QRect BadgeCorner(const QRect& g) {
+  return QRect(g.right() - 120, g.top() + 1, 119, 50);
+}
+
+}  // namespace
+
+class ScreenDrawingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void shoulders_data() {
+    QTest::addColumn<int>("standard");
+    QTest::addColumn<QString>("dut");
+    QTest::addColumn<double>("from_mhz");  // the shoulder looked at, both sides
+    QTest::addColumn<double>("to_mhz");
+    QTest::addColumn<bool>("over");
+    QTest::addColumn<QString>("picture");
+
+    QTest::newRow("802.11a failing") << int(WlanStandard::Ieee80211a) << "failing" << 11.5 << 16.0
+                                     << true << "analyzer_screen_11a_failing.png";
+    QTest::newRow("802.11a compliant") << int(WlanStandard::Ieee80211a) << "compliant" << 12.0
+                                       << 18.0 << false << "analyzer_screen_11a_compliant.png";
+    QTest::newRow("802.11b failing") << int(WlanStandard::Ieee80211b) << "failing" << 12.0 << 17.0
+                                     << true << "analyzer_screen_11b_failing.png";
+    QTest::newRow("802.11b compliant") << int(WlanStandard::Ieee80211b) << "compliant" << 13.0
+                                       << 21.0 << false << "analyzer_screen_11b_compliant.png";
+  }
+  void shoulders() {
+    QFETCH(int, standard);
+    QFETCH(QString, dut);
+    QFETCH(double, from_mhz);
+    QFETCH(double, to_mhz);
+    QFETCH(bool, over);
+    QFETCH(QString, picture);
+
+    const auto screen = JudgedScreen(static_cast<WlanStandard>(standard), qPrintable(dut), "30");
+    QVERIFY(screen != nullptr);
+    const QImage image = Draw(*screen);
+    QVERIFY(image.save(QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(picture)));
+    const QRect g = maskcheck::GraticuleRect(image.rect());
+
+    int looked = 0;
+    int above = 0;
+    int red = 0;
+    for (const double sign : {-1.0, 1.0}) {
+      const int a = ColumnOf(g, sign * from_mhz * 1e6, screen->span_hz);
+      const int b = ColumnOf(g, sign * to_mhz * 1e6, screen->span_hz);
+      for (int x = std::min(a, b); x <= std::max(a, b); ++x) {
+        const Column c = Scan(image, g, x);
+        if (c.line_y < 0 || c.trace_top < 0) continue;  // the trace covers the line here
+        ++looked;
+        above += c.trace_top < c.line_y;
+        red += c.over > 0;
+        if (!over) {
+          QVERIFY2(c.trace_top > c.line_y && c.over == 0,
+                   qPrintable(QStringLiteral("column %1: trace from %2, line at %3")
+                                  .arg(x)
+                                  .arg(c.trace_top)
+                                  .arg(c.line_y)));
+        }
+      }
+    }
+    QVERIFY2(looked >= 20, qPrintable(QString::number(looked)));
+    if (over) {
+      // Noise dips below the line now and then; most of the shoulder is over.
+      QVERIFY2(above * 10 >= looked * 7,
+               qPrintable(QStringLiteral("%1 of %2").arg(above).arg(looked)));
+      QVERIFY2(red * 10 >= looked * 7, qPrintable(QStringLiteral("%1 of %2").arg(red).arg(looked)));
+      QVERIFY(CountPixels(image, maskcheck::kScreenTraceOver, BadgeCorner(g)) > 200);  // FAIL
+      QCOMPARE(CountPixels(image, maskcheck::kScreenPass, image.rect()), 0);
+    } else {
+      QCOMPARE(CountPixels(image, maskcheck::kScreenTraceOver, image.rect()), 0);
+      QVERIFY(CountPixels(image, maskcheck::kScreenPass, BadgeCorner(g)) > 200);  // PASS
+    }
+    QCOMPARE(CountPixels(image, maskcheck::kScreenOverload, image.rect()), 0);
+  }
+
+  void overloadNote_data() {
+    QTest::addColumn<QString>("att");
+    QTest::addColumn<bool>("note");
+    QTest::newRow("0 dB") << "0" << true;
+    QTest::newRow("30 dB") << "30" << false;
+  }
+  void overloadNote() {
+    QFETCH(QString, att);
+    QFETCH(bool, note);
+    const auto screen = JudgedScreen(WlanStandard::Ieee80211a, "compliant", qPrintable(att));
+    QVERIFY(screen != nullptr);
+    QCOMPARE(bool(screen->overloaded), note);
+    const QImage image = Draw(*screen);
+    const QRect g = maskcheck::GraticuleRect(image.rect());
+    const int lit =
+        CountPixels(image, maskcheck::kScreenOverload, QRect(g.left(), g.top(), 160, 50));
+    QCOMPARE(lit > 200, note);
+    // An overloaded trace gives no valid judgement: neither PASS nor FAIL.
+    if (note) {
+      QCOMPARE(CountPixels(image, maskcheck::kScreenPass, image.rect()), 0);
+      QCOMPARE(CountPixels(image, maskcheck::kScreenTraceOver, BadgeCorner(g)), 0);
+      QVERIFY(image.save(
+          QDir(QStringLiteral(SCREENSHOT_DIR)).filePath("analyzer_screen_overload.png")));
+    }
+  }
+
+  // Any size draws; the graticule keeps inside the area.
+  void sizes() {
+    const auto screen = JudgedScreen(WlanStandard::Ieee80211a, "failing", "30");
+    QVERIFY(screen != nullptr);
+    for (const QSize size : {QSize(320, 240), QSize(1600, 1000), QSize(50, 30)}) {
+      QImage image(size, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      maskcheck::DrawScreen(painter, *screen, image.rect());
+      painter.end();
+      QCOMPARE(image.pixel(0, 0), maskcheck::kScreenBackground);
+      QCOMPARE(image.pixel(size.width() - 1, size.height() - 1), maskcheck::kScreenBackground);
+      if (size.width() >= 320) {
+        QVERIFY(image.rect().contains(maskcheck::GraticuleRect(image.rect())));
+        QVERIFY(CountPixels(image, maskcheck::kScreenTrace, image.rect()) > size.width() / 2);
+      }
+    }
+  }
+};
+
+QTEST_MAIN(ScreenDrawingTest)
+#include "screen_drawing_test.moc"

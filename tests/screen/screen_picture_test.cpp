@@ -1,0 +1,100 @@
+// The run's picture without any window, under a bare QGuiApplication on the
+// offscreen platform, as a run without windows takes it: the last judged
+// pass of a failing run, the screen now when no pass was judged, no screen
+// call at all, and the files the picture must not overwrite.
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/screen_call.h"
+#include "screen/screen_drawing.h"
+#include "screen/screen_picture.h"
+#include "support/e2e_harness.h"
+#include "support/screen_pixels.h"
+
+using gpibsim::e2e::MeasureRunDlopen;
+using gpibsim::e2e::SimDriver;
+using gpibsim::e2e::SimEnv;
+using maskcheck::ScreenPicture;
+
+using maskcheck::testing::CountPixels;
+
+class ScreenPictureTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void lastJudgementOfAFailingRun() {
+    ScreenPicture picture(maskcheck::FindScreenSnapshot(SimDriver()));
+    picture.RunStarted();
+    const auto r =
+        MeasureRunDlopen(maskcheck::MaskSettings{}, SimEnv{"failing", "", ""}, SimDriver(),
+                         [&picture](const maskcheck::PassOutcome&) { picture.PassEnded(); });
+    QVERIFY(r.registered);
+    QVERIFY(picture.HasJudged());
+    QCOMPARE(picture.Judged().judgement, GPIBSIM_JUDGE_FAIL);
+
+    const QString file = QDir(QStringLiteral(SCREENSHOT_DIR))
+                             .filePath(QStringLiteral("screen_picture_headless.png"));
+    QFile::remove(file);
+    QVERIFY(picture.Save(file));
+    QImage image;
+    QVERIFY(image.load(file));
+    QCOMPARE(image.size(), maskcheck::kScreenSize);
+    const QRect g = maskcheck::GraticuleRect(image.rect());
+    QVERIFY(CountPixels(image, maskcheck::kScreenLine, g) > g.width() / 2);
+    QVERIFY(CountPixels(image, maskcheck::kScreenTraceOver, g) > 100);
+    QVERIFY(CountPixels(image, maskcheck::kScreenTraceOver,
+                        QRect(g.right() - 120, g.top() + 1, 119, 50)) > 200);  // FAIL
+
+    // A new run without a judged pass pictures the analyzer as it is: the
+    // last run switched its line off.
+    picture.RunStarted();
+    QVERIFY(!picture.HasJudged());
+    const QImage now = picture.RunImage(QSize(400, 300));
+    QCOMPARE(now.size(), QSize(400, 300));
+    QCOMPARE(CountPixels(now, maskcheck::kScreenLine, now.rect()), 0);
+    QVERIFY(CountPixels(now, maskcheck::kScreenTrace, now.rect()) > 200);
+  }
+
+  // The picture must not overwrite a file the run uses, even one that the
+  // run is yet to make (the trace).
+  void fileClashes() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString lib = dir.filePath(QStringLiteral("libgpib-sim.so"));
+    QFile file(lib);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString link = dir.filePath(QStringLiteral("link.so"));
+    QVERIFY(QFile::link(lib, link));
+    const QString trace = dir.filePath(QStringLiteral("trace.txt"));  // not made yet
+    const QString shot = dir.filePath(QStringLiteral("screen.png"));
+    QVERIFY(maskcheck::ScreenshotFileClash(link, {lib, trace}).contains(lib));
+    QVERIFY(maskcheck::ScreenshotFileClash(dir.path() + QStringLiteral("/./trace.txt"),
+                                           {QString(), lib, trace})
+                .contains(QStringLiteral("choose another file for the screenshot")));
+    QCOMPARE(maskcheck::ScreenshotFileClash(shot, {lib, trace, QString()}), QString());
+    QCOMPARE(maskcheck::ScreenshotFileClash(QString(), {lib}), QString());
+  }
+
+  void withoutTheScreenCall() {
+    ScreenPicture picture(nullptr);
+    gpibsim_screen screen{};
+    QVERIFY(!picture.Take(screen));
+    picture.PassEnded();
+    QVERIFY(!picture.HasJudged());
+    const QImage image = picture.RunImage();
+    QCOMPARE(image.pixel(5, 5), maskcheck::kScreenBackground);
+  }
+};
+
+// A GUI application but no widgets.
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  ScreenPictureTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+#include "screen_picture_test.moc"

@@ -73,7 +73,15 @@ std::string EscapeBusBytes(std::string_view bytes) {
 }
 
 GpibDevice::GpibDevice(GpibDriver& driver, std::ostream* trace)
-    : driver_(driver), trace_(trace), created_(std::chrono::steady_clock::now()) {}
+    : driver_(driver), trace_(trace), created_(std::chrono::steady_clock::now()) {
+  if (trace_ != nullptr) {
+    driver_.SetNoteHook([this](std::string_view note) { Trace("note", note, false); });
+  }
+}
+
+GpibDevice::~GpibDevice() {
+  if (trace_ != nullptr) driver_.SetNoteHook(nullptr);
+}
 
 bool GpibDevice::RegisterThread(const CriticalMessageHook& show) {
   auto attempt = [this] {
@@ -170,7 +178,7 @@ std::optional<FailedCall> GpibDevice::DeadBusSince(CallMark mark) const {
 void GpibDevice::Completed(const char* call, std::string_view data) {
   const CallMark at = calls_++;
   if (!status_.Failed()) return;
-  Failure failure{at, FailedCall{call, std::string(data), status_.iberr}};
+  Failure failure{at, FailedCall{call, std::string(data), status_.iberr, driver_.FailureReason()}};
   if (IsDeadBusError(status_.iberr)) last_dead_ = failure;
   if (!failure_since_last_mark_) {
     failures_.push_back(std::move(failure));

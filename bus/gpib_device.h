@@ -35,6 +35,8 @@ struct FailedCall {
   // it answers); otherwise empty.
   std::string data;
   int iberr = 0;
+  // The driver's own words for it, if any ("adapter link lost: ...").
+  std::string reason;
 
   // `ibwrt "TS" (EABO)`, `ibrd after "PFJ?" (EABO)`, `ibdev (ENEB)`.
   std::string Describe() const;
@@ -52,8 +54,12 @@ using CallMark = std::uint64_t;
 
 class GpibDevice {
  public:
-  // `trace`, when given, receives one tab-separated line per driver call.
+  // `trace`, when given, receives one tab-separated line per driver call,
+  // and a "note" line for each of the driver's notes.
   explicit GpibDevice(GpibDriver& driver, std::ostream* trace = nullptr);
+  ~GpibDevice();
+  GpibDevice(const GpibDevice&) = delete;
+  GpibDevice& operator=(const GpibDevice&) = delete;
 
   // Registers the calling thread with the driver before its first call.
   // Returns false, after showing the reason through `show`, when the program

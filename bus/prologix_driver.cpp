@@ -400,17 +400,18 @@ int PrologixDriver::Ibwrt(int ud, const void* data, long count) {
   }
   owed_.push_back(Owed::kPoll);
   poll_answered_ = false;
-  if (!SettleOwed(deadline)) {
-    if (link_->Lost()) return LinkLost(link_->LossReason());
-    // Not taken in time, or nobody answers polls: the adapter, if it is
-    // free, answers "++ver".
+  // Past the adapter's own poll time-out, "++ver" tells a poll nobody
+  // answered (the adapter answers it at once) from a write still held.
+  if (!SettleOwed(std::min(deadline, LinkClock::now() + PollWait())) && !link_->Lost() &&
+      LinkClock::now() < deadline) {
     if (Send("++ver")) owed_.push_back(Owed::kVersion);
-    if (SettleOwed(LinkClock::now() + timing_.answer_wait) && !poll_answered_) {
-      listener_ = false;  // the adapter is free and nobody answered: no listener
-      return Fail(kEnol);
-    }
-    if (link_->Lost()) return LinkLost(link_->LossReason());
-    return Fail(kEabo, kIbstaTimo);
+    SettleOwed(deadline);
+  }
+  if (link_->Lost()) return LinkLost(link_->LossReason());
+  if (!owed_.empty()) return Fail(kEabo, kIbstaTimo);  // not taken in time
+  if (!poll_answered_) {
+    listener_ = false;  // the adapter is free and nobody answered: no listener
+    return Fail(kEnol);
   }
   // As linux-gpib does, a write whose last byte went with EOI reports END.
   return Done(eoi_ && count > 0 ? kIbstaEnd : 0, count);

@@ -305,7 +305,13 @@ int PrologixDriver::LinkLost(const std::string& why) {
   device_open_ = false;
   in_reply_ = false;
   owed_.clear();
-  return FailWith(kEdvr, "adapter link lost: " + why);
+  closed_reason_ = "adapter link lost: " + why;
+  return FailWith(kEdvr, closed_reason_);
+}
+
+int PrologixDriver::NotOpen(int iberr) {
+  // The calls after a lost link or a failed set-up give its reason too.
+  return iberr == kEdvr && !closed_reason_.empty() ? FailWith(kEdvr, closed_reason_) : Fail(iberr);
 }
 
 int PrologixDriver::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos) {
@@ -317,6 +323,7 @@ int PrologixDriver::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos
     return -1;
   }
   device_open_ = false;
+  closed_reason_.clear();
   bus_timeout_ = Scaled(TimeoutSeconds(tmo));
   if (link_ != nullptr) DropWaiting();
   if (link_ == nullptr || link_->Lost()) {
@@ -350,7 +357,10 @@ int PrologixDriver::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos
   steps.push_back({"++eot_enable 0", "++eot_enable", "0"});
   steps.push_back({"++read_tmo_ms " + read_tmo, "++read_tmo_ms", read_tmo});
   for (const Step& step : steps) {
-    if (!SetUp(step.command, step.query, step.value)) return -1;
+    if (!SetUp(step.command, step.query, step.value)) {
+      if (closed_reason_.empty()) closed_reason_ = t_reason;
+      return -1;
+    }
   }
   if (!Send("++ver")) {
     LinkLost(link_->LossReason());
@@ -362,6 +372,7 @@ int PrologixDriver::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos
       LinkLost(link_->LossReason());
     } else {
       FailWith(kEdvr, "adapter set-up failed: no version line in reply to \"++ver\"");
+      closed_reason_ = t_reason;
     }
     return -1;
   }
@@ -381,7 +392,7 @@ int PrologixDriver::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos
 
 int PrologixDriver::Ibwrt(int ud, const void* data, long count) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (ud != kAdapterDescriptor || !device_open_) return Fail(ud == 0 ? kEnol : kEdvr);
+  if (ud != kAdapterDescriptor || !device_open_) return NotOpen(ud == 0 ? kEnol : kEdvr);
   if (count < 0 || (data == nullptr && count > 0)) return Fail(kEarg);
   if (!listener_) return Fail(kEnol);
   const auto deadline = LinkClock::now() + bus_timeout_;
@@ -419,7 +430,7 @@ int PrologixDriver::Ibwrt(int ud, const void* data, long count) {
 
 int PrologixDriver::Ibrd(int ud, void* data, long count) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (ud != kAdapterDescriptor || !device_open_) return Fail(ud == 0 ? kEarg : kEdvr);
+  if (ud != kAdapterDescriptor || !device_open_) return NotOpen(ud == 0 ? kEarg : kEdvr);
   if (count < 0 || (data == nullptr && count > 0)) return Fail(kEarg);
   if (count == 0) return Done(0, 0);
   const auto deadline = LinkClock::now() + bus_timeout_;
@@ -481,7 +492,7 @@ int PrologixDriver::Ibrd(int ud, void* data, long count) {
 int PrologixDriver::Ibonl(int ud, int v) {
   std::lock_guard<std::mutex> guard(lock_);
   if (ud == 0) return Done(0, 0);
-  if (ud != kAdapterDescriptor || !device_open_) return Fail(kEdvr);
+  if (ud != kAdapterDescriptor || !device_open_) return NotOpen(kEdvr);
   if (v == 0) {
     if (link_ != nullptr && !link_->Lost()) {
       Send("++loc");

@@ -114,6 +114,8 @@ class PrologixDriver final : public GpibDriver {
   // A failure with the driver's own reason (FailureReason).
   int FailWith(int iberr, std::string reason);
   int LinkLost(const std::string& why);
+  // A call on a device that is not open.
+  int NotOpen(int iberr);
 
   std::string port_;
   AdapterPort where_;
@@ -130,6 +132,7 @@ class PrologixDriver final : public GpibDriver {
   std::deque<Owed> owed_;
   bool poll_answered_ = false;  // the last owed poll got its status byte
   NoteHook note_;
+  std::string closed_reason_;  // why the device is not open (a lost link, a failed set-up)
   // One call on the adapter at a time, as a driver serialises its board.
   std::mutex lock_;
 };

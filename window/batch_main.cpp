@@ -139,6 +139,10 @@ int BatchMain(int argc, char** argv) {
     return ExitStatusOf(failure->kind);
   }
   Bench& bench = std::get<Bench>(started);
+  if (!bench.adapter_notice.isEmpty()) PrintError(bench.adapter_notice);
+  if (!bench.adapter_version.isEmpty()) {
+    PrintError(QStringLiteral("GPIB adapter: %1").arg(bench.adapter_version));
+  }
   const QString& screenshot_file = request->program.screenshot_file;
   std::optional<ScreenPicture> picture;
   if (!screenshot_file.isEmpty()) picture.emplace(bench.snapshot);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <variant>
 
+#include "adapter_list.h"
 #include "batch_main.h"
 #include "batch_options.h"
 #include "bench_start.h"
@@ -74,6 +75,7 @@ std::optional<ProgramOptions> ProcessCommandLine(const QCoreApplication& app,
 int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("maskcheck"));
   QCoreApplication::setApplicationVersion(QStringLiteral(MASKCHECK_VERSION));
+  if (maskcheck::WantsAdapterList(argc, argv)) return maskcheck::ListAdaptersMain();
   if (maskcheck::WantsBatch(argc, argv)) return maskcheck::BatchMain(argc, argv);
 
   // Without a display Qt would abort; answer --help and --version anyway
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   maskcheck::Bench& bench = std::get<maskcheck::Bench>(started);
+  if (!bench.adapter_notice.isEmpty()) PrintError(bench.adapter_notice);
 
   // The program's one device, alive until the program ends.
   maskcheck::GpibDevice device(*bench.driver, bench.trace.is_open() ? &bench.trace : nullptr);

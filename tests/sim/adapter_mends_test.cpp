@@ -44,10 +44,22 @@ AdapterBehaviour Flavour(const std::string& name) {
   return b;
 }
 
-const std::vector<std::string> kSetUp = {
-    "++mode 1", "++mode", "++addr 8",     "++addr",       "++auto 0",          "++auto",
-    "++eoi 1",  "++eoi",  "++eos 3",      "++eos",        "++eot_enable 0",    "++eot_enable",
-    "++read_tmo_ms 3000", "++read_tmo_ms", "++ver",       "++spoll"};
+const std::vector<std::string> kSetUp = {"++mode 1",
+                                         "++mode",
+                                         "++addr 8",
+                                         "++addr",
+                                         "++auto 0",
+                                         "++auto",
+                                         "++eoi 1",
+                                         "++eoi",
+                                         "++eos 3",
+                                         "++eos",
+                                         "++eot_enable 0",
+                                         "++eot_enable",
+                                         "++read_tmo_ms 3000",
+                                         "++read_tmo_ms",
+                                         "++ver",
+                                         "++spoll"};
 
 struct SetUpCase {
   const char* name;
@@ -194,13 +206,12 @@ struct PortTextCase {
 };
 
 TEST(AdapterPortText, DefaultTcpPortAndSerialSpeed) {
-  const PortTextCase cases[] = {
-      {"prologix-lab", true, "prologix-lab", "1234", 115200, true},
-      {"192.168.1.50", true, "192.168.1.50", "1234", 115200, true},
-      {"[::1]", true, "::1", "1234", 115200, true},
-      {"/dev/ttyACM0@57600", false, "/dev/ttyACM0", "", 57600, false},
-      {"/dev/ttyUSB0", false, "/dev/ttyUSB0", "", 115200, false},
-      {"ttyUSB1", false, "ttyUSB1", "", 115200, false}};
+  const PortTextCase cases[] = {{"prologix-lab", true, "prologix-lab", "1234", 115200, true},
+                                {"192.168.1.50", true, "192.168.1.50", "1234", 115200, true},
+                                {"[::1]", true, "::1", "1234", 115200, true},
+                                {"/dev/ttyACM0@57600", false, "/dev/ttyACM0", "", 57600, false},
+                                {"/dev/ttyUSB0", false, "/dev/ttyUSB0", "", 115200, false},
+                                {"ttyUSB1", false, "ttyUSB1", "", 115200, false}};
   for (const auto& c : cases) {
     const auto where = maskcheck::ParseAdapterPort(c.text);
     EXPECT_EQ(where.tcp, c.tcp) << c.text;

@@ -12,8 +12,8 @@
 
 #include "fake_target.h"
 #include "sim/adapter/adapter_target.h"
-#include "sim/model/clock.h"
 #include "sim/driver/gpib_bus.h"
+#include "sim/model/clock.h"
 
 namespace gpibsim {
 namespace {
@@ -210,7 +210,8 @@ TEST(AdapterLineBuffer, AnOverlongLineIsThrownAwayWithinTheBound) {
   std::string out;
   AdapterBehaviour small;
   small.max_line = 4096;
-  AdapterProtocol protocol(target, [&out](std::string_view b) { out += b; }, small);
+  AdapterProtocol protocol(
+      target, [&out](std::string_view b) { out += b; }, small);
   std::vector<std::string> record;
   protocol.SetRecorder([&record](const std::string& line) { record.push_back(line); });
   const std::string chunk(1 << 20, 'x');

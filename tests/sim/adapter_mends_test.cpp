@@ -7,13 +7,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "adapter_fixture.h"
 #include "bus/adapter_port.h"
+#include "bus/adapter_probe.h"
 #include "bus/prologix_driver.h"
 #include "fake_target.h"
 
@@ -231,6 +236,48 @@ TEST(AdapterVersionLine, PrintableAndNoEcho) {
   EXPECT_FALSE(maskcheck::IsAdapterVersionLine("16"));
   EXPECT_TRUE(maskcheck::IsPrologixVersion("Prologix GPIB-ETHERNET Controller version 01.06"));
   EXPECT_FALSE(maskcheck::IsPrologixVersion("AR488 GPIB controller, ver. 0.51.18"));
+}
+
+}  // namespace
+}  // namespace gpibsim::testing
+
+namespace gpibsim::testing {
+namespace {
+
+// --list-adapters: an answering port with its version, a busy one named
+// and left alone, a silent device and a missing port without a version.
+TEST(AdapterProbe, AnsweringBusyAndSilentPorts) {
+  FakeTarget target;
+  InProcessAdapter answering(Transport::kPty, target, false, Flavour("prologix"));
+  InProcessAdapter held(Transport::kPty, target);
+  InProcessAdapter silent(Transport::kPty, target, true);
+  auto owner = maskcheck::PrologixDriver::Connect(held.Port(), FastTiming());
+  held.ClearLines();
+  const auto probed = maskcheck::ProbeAdapters(
+      {answering.Port(), held.Port(), silent.Port(), "/nonexistent-dir/ttyUSB9"},
+      std::chrono::milliseconds(200));
+  ASSERT_EQ(probed.size(), 4u);
+  EXPECT_EQ(probed[0].version, "Prologix GPIB-USB Controller version 6.107");
+  EXPECT_FALSE(probed[0].busy);
+  EXPECT_TRUE(probed[1].busy);
+  EXPECT_EQ(probed[1].version, "");
+  EXPECT_TRUE(held.Lines().empty()) << "nothing sent to a busy port";
+  EXPECT_EQ(probed[2].version, "");
+  EXPECT_FALSE(probed[2].busy);
+  EXPECT_EQ(probed[3].version, "");
+  EXPECT_THAT(probed[3].error, HasSubstr("No such file"));
+}
+
+TEST(AdapterProbe, CandidatesFromByIdLinksAndTtyNamesEachOnce) {
+  namespace fs = std::filesystem;
+  const fs::path dev = fs::temp_directory_path() / ("maskcheck-dev-" + std::to_string(getpid()));
+  fs::create_directories(dev / "serial" / "by-id");
+  for (const char* name : {"ttyUSB0", "ttyACM1", "ttyS0", "null"}) std::ofstream(dev / name);
+  fs::create_symlink(dev / "ttyUSB0", dev / "serial" / "by-id" / "usb-Prologix-if00-port0");
+  EXPECT_THAT(maskcheck::AdapterCandidates(dev.string()),
+              ElementsAreArray({(dev / "serial" / "by-id" / "usb-Prologix-if00-port0").string(),
+                                (dev / "ttyACM1").string()}));
+  fs::remove_all(dev);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ std::optional<FailedCall> GpibDevice::DeadBusSince(CallMark mark) const {
 void GpibDevice::Completed(const char* call, std::string_view data) {
   const CallMark at = calls_++;
   if (!status_.Failed()) return;
-  Failure failure{at, FailedCall{call, std::string(data), status_.iberr}};
+  Failure failure{at, FailedCall{call, std::string(data), status_.iberr, driver_.FailureReason()}};
   if (IsDeadBusError(status_.iberr)) last_dead_ = failure;
   if (!failure_since_last_mark_) {
     failures_.push_back(std::move(failure));

@@ -30,6 +30,8 @@ struct FailedCall {
   // it answers); otherwise empty.
   std::string data;
   int iberr = 0;
+  // The driver's own words for it, if any ("adapter link lost: ...").
+  std::string reason;
 
   // `ibwrt "TS" (EABO)`, `ibrd after "PFJ?" (EABO)`, `ibdev (ENEB)`.
   std::string Describe() const;

@@ -134,6 +134,10 @@ int BatchMain(int argc, char** argv) {
     return ExitStatusOf(failure->kind);
   }
   Bench& bench = std::get<Bench>(started);
+  if (!bench.adapter_notice.isEmpty()) PrintError(bench.adapter_notice);
+  if (!bench.adapter_version.isEmpty()) {
+    PrintError(QStringLiteral("GPIB adapter: %1").arg(bench.adapter_version));
+  }
 
   SystemClock clock;
   RunSession session(*bench.driver, bench.trace.is_open() ? &bench.trace : nullptr,

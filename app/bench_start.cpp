@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "bus/adapter_port.h"
 #include "cli/batch_signals.h"
 #include "bus/prologix_driver.h"
 #include "paths/path_bytes.h"
@@ -51,7 +52,17 @@ QString LibraryFile(const Bench& bench) {
 Failure OpenDriver(const ProgramOptions& options, Bench& bench) {
   if (!options.adapter_port.isEmpty()) {
     try {
-      bench.driver = PrologixDriver::Connect(FileName(options.adapter_port));
+      const std::string port = FileName(options.adapter_port);
+      auto adapter = PrologixDriver::Connect(port);
+      bench.adapter_version = QString::fromLocal8Bit(adapter->Version().c_str());
+      const AdapterPort where = ParseAdapterPort(port);
+      if (where.default_tcp_port) {
+        bench.adapter_notice =
+            QStringLiteral("no TCP port given for the GPIB adapter \"%1\": using %2 "
+                           "(GPIB-ETHERNET)")
+                .arg(options.adapter_port, QString::fromLatin1(kDefaultAdapterTcpPort));
+      }
+      bench.driver = std::move(adapter);
       return std::nullopt;
     } catch (const AdapterError& e) {
       // The adapter's own sentence, worded for each mode.

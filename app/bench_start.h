@@ -41,6 +41,8 @@ struct Bench {
   ScreenSnapshotFn snapshot = nullptr;     // null: no simulated screen
   TraceFileStream trace;                   // not open: no bus trace
   std::unique_ptr<ResultsFile> results;    // null: no results file
+  QString adapter_version;  // the adapter's "++ver" answer; empty: no adapter
+  QString adapter_notice;   // said on standard error: the TCP port taken by default
 };
 
 // The order of the steps, which decides the failure shown first. The batch

@@ -13,6 +13,7 @@
 #include <optional>
 #include <variant>
 
+#include "adapter_list.h"
 #include "batch_main.h"
 #include "batch_options.h"
 #include "cli/batch_signals.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
   maskcheck::IgnoreWriteSignals();             // a dropped pipe or socket is a write error
   QCoreApplication::setApplicationName(QStringLiteral("maskcheck"));
   QCoreApplication::setApplicationVersion(QStringLiteral(MASKCHECK_VERSION));
+  if (maskcheck::WantsAdapterList(argc, argv)) return maskcheck::ListAdaptersMain();
   if (maskcheck::WantsBatch(argc, argv)) return maskcheck::BatchMain(argc, argv);
 
   // Without a display Qt would abort; answer --help and --version anyway
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   maskcheck::Bench& bench = std::get<maskcheck::Bench>(started);
+  if (!bench.adapter_notice.isEmpty()) PrintError(bench.adapter_notice);
 
   // The program's one session, alive until the program ends.
   maskcheck::SystemClock clock;

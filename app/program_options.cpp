@@ -45,8 +45,12 @@ void AddProgramOptions(QCommandLineParser& parser) {
   parser.addOption(QCommandLineOption(
       QString::fromLatin1(kAdapter),
       QStringLiteral("Use the Prologix-style GPIB adapter at <port>: a serial device such as "
-                     "/dev/ttyUSB0, or HOST:PORT of an Ethernet adapter."),
+                     "/dev/ttyUSB0 (/dev/ttyACM0@57600 for another speed), or HOST[:PORT] of an "
+                     "Ethernet adapter (port 1234 by default)."),
       QStringLiteral("port")));
+  parser.addOption(QCommandLineOption(
+      QStringLiteral("list-adapters"),
+      QStringLiteral("List the serial ports where a GPIB adapter answers, and exit.")));
   parser.addOption(QCommandLineOption(QString::fromLatin1(kTrace),
                                       QStringLiteral("Write a trace of every bus call to <file>."),
                                       QStringLiteral("file")));

@@ -2,10 +2,12 @@
 #include "bus/fd_link.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace maskcheck {
 
@@ -35,10 +37,24 @@ bool WaitFor(int fd, short events, LinkClock::time_point deadline) {
 }  // namespace
 
 FdLink::~FdLink() {
+  // Exclusive use ends with this program, even where another descriptor
+  // (an emulator's) keeps the terminal open.
+  if (kind_ == Kind::kExclusiveTty) ioctl(fd_, TIOCNXCL);
   close(fd_);
 }
 
+void FdLink::NoteLoss(int error) {
+  if (!loss_.empty()) return;
+  if (error == 0 || error == EPIPE || error == ECONNRESET || error == EIO) {
+    loss_ = kind_ == Kind::kExclusiveTty ? "the serial port was closed (adapter unplugged?)"
+                                         : "the connection was closed by the adapter";
+  } else {
+    loss_ = std::strerror(error);
+  }
+}
+
 bool FdLink::WriteAll(std::string_view bytes, LinkClock::time_point deadline) {
+  if (Lost()) return false;
   while (!bytes.empty()) {
     const ssize_t n = write(fd_, bytes.data(), bytes.size());
     if (n > 0) {
@@ -50,12 +66,14 @@ bool FdLink::WriteAll(std::string_view bytes, LinkClock::time_point deadline) {
       if (!WaitFor(fd_, POLLOUT, deadline)) return false;
       continue;
     }
+    NoteLoss(n < 0 ? errno : EIO);
     return false;
   }
   return true;
 }
 
 bool FdLink::ReadSome(std::string& out, LinkClock::time_point deadline) {
+  if (Lost()) return false;
   for (;;) {
     char chunk[512];
     const ssize_t n = read(fd_, chunk, sizeof chunk);
@@ -63,17 +81,33 @@ bool FdLink::ReadSome(std::string& out, LinkClock::time_point deadline) {
       out.append(chunk, static_cast<std::size_t>(n));
       return true;
     }
-    if (n == 0) return false;  // the other end closed
+    if (n == 0) {  // the other end closed
+      NoteLoss(0);
+      return false;
+    }
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      NoteLoss(errno);
+      return false;
+    }
     if (LinkClock::now() >= deadline) return true;
     if (!WaitFor(fd_, POLLIN, deadline)) return true;
   }
 }
 
-void FdLink::DiscardInput() {
-  char chunk[512];
-  while (read(fd_, chunk, sizeof chunk) > 0) {
+void FdLink::TakeWaiting(std::string& out) {
+  if (Lost()) return;
+  for (;;) {
+    char chunk[512];
+    const ssize_t n = read(fd_, chunk, sizeof chunk);
+    if (n > 0) {
+      out.append(chunk, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) NoteLoss(0);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) NoteLoss(errno);
+    return;
   }
 }
 

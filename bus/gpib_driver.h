@@ -3,6 +3,10 @@
 // implement it in process.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "gpib_status.h"
 
 namespace maskcheck {
@@ -23,6 +27,16 @@ class GpibDriver {
   // without them (linux-gpib) reports 0.
   virtual int RegisterThread() = 0;
   virtual int UnregisterThread() = 0;
+
+  // Why the calling thread's last call failed, in words, where the driver
+  // knows more than iberr says (an adapter's lost link); empty otherwise.
+  virtual std::string FailureReason() { return {}; }
+
+  // Where the driver notes what the bus trace should show besides the
+  // calls (a discarded late reply, the adapter's version); a driver with
+  // nothing to note ignores it.
+  using NoteHook = std::function<void(std::string_view note)>;
+  virtual void SetNoteHook(NoteHook hook) { (void)hook; }
 };
 
 }  // namespace maskcheck

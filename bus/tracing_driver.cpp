@@ -11,7 +11,13 @@
 namespace maskcheck {
 
 TracingDriver::TracingDriver(GpibDriver& inner, std::ostream& trace)
-    : inner_(inner), trace_(trace), created_(std::chrono::steady_clock::now()) {}
+    : inner_(inner), trace_(trace), created_(std::chrono::steady_clock::now()) {
+  inner_.SetNoteHook([this](std::string_view note) { Line("note", note, false); });
+}
+
+TracingDriver::~TracingDriver() {
+  inner_.SetNoteHook(nullptr);
+}
 
 int TracingDriver::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos) {
   const int ud = inner_.Ibdev(board, pad, sad, tmo, eot, eos);

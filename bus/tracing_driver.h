@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "gpib_driver.h"
@@ -13,7 +14,11 @@ namespace maskcheck {
 class TracingDriver final : public GpibDriver {
  public:
   // `inner` and `trace` must outlive this driver.
+  // The inner driver's notes go into the trace as "note" lines.
   TracingDriver(GpibDriver& inner, std::ostream& trace);
+  ~TracingDriver() override;
+  TracingDriver(const TracingDriver&) = delete;
+  TracingDriver& operator=(const TracingDriver&) = delete;
 
   int Ibdev(int board, int pad, int sad, int tmo, int eot, int eos) override;
   int Ibwrt(int ud, const void* data, long count) override;
@@ -22,6 +27,7 @@ class TracingDriver final : public GpibDriver {
   GpibStatus ThreadStatus() override { return inner_.ThreadStatus(); }
   int RegisterThread() override;
   int UnregisterThread() override;
+  std::string FailureReason() override { return inner_.FailureReason(); }
 
   // True once a trace line could not be written; later lines are dropped.
   bool Failed() const { return failed_; }

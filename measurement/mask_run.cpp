@@ -39,7 +39,9 @@ PassOutcome Decide(const RunFacts& run, const std::optional<FailedCall>& dead,
                    const PassFacts& pass) {
   PassOutcome out;
   out.verdict = Verdict::Error;
-  if (dead) {
+  if (dead && !dead->reason.empty()) {
+    out.reason = dead->reason;  // the driver's words ("adapter link lost: ...")
+  } else if (dead) {
     out.reason = dead->iberr == kEnol
                      ? "the bus reported no listener at address " + std::to_string(kPrimaryAddress)
                      : "no GPIB driver or board (" + IberrName(dead->iberr) + ')';

@@ -29,6 +29,8 @@ struct PassOutcome {
   Verdict verdict = Verdict::Error;
   // Empty unless verdict is Error: why, in one short line. The first cause
   // found, in this order, is given:
+  //   REASON                                        (a dead-bus call the driver
+  //                                                  explained: "adapter link lost: ...")
   //   the bus reported no listener at address 8     (a call reported ENOL)
   //   no GPIB driver or board (EDVR)                (or ENEB)
   //   a bus call failed in the setup: CALL

@@ -109,11 +109,28 @@ int ListenLoopback(int port, int& bound_port, std::string& error) {
 }
 
 void ServePty(const Pty& pty, AdapterProtocol* protocol, AdapterLinkOutput& output,
-              const std::atomic<bool>& stop) {
+              const std::atomic<bool>& stop, const ResetOnOpen& reset) {
   output.Set(pty.master);
+  bool hung_up = true;
   while (!stop.load()) {
     pollfd p{pty.master, POLLIN, 0};
-    if (poll(&p, 1, kPollMs) > 0 && !Pump(pty.master, protocol)) {
+    const int ready = poll(&p, 1, kPollMs);
+    if (reset.boot_ms > 0) {
+      const bool now_hung = ready > 0 && (p.revents & POLLHUP) != 0;
+      if (hung_up && !now_hung && ready >= 0) {
+        // The host opened the port: the board resets and boots.
+        for (int waited = 0; waited < reset.boot_ms && !stop.load(); waited += kPollMs) {
+          pollfd b{pty.master, POLLIN, 0};
+          if (poll(&b, 1, kPollMs) > 0) Pump(pty.master, nullptr);
+        }
+        if (protocol != nullptr) protocol->PowerOn();
+        if (!reset.banner.empty()) output(reset.banner + "\r\n");
+        hung_up = false;
+        continue;
+      }
+      hung_up = now_hung;
+    }
+    if (ready > 0 && !Pump(pty.master, protocol)) {
       // Only while nobody holds the terminal: wait for the next host.
       poll(nullptr, 0, kPollMs);
     }
@@ -122,22 +139,33 @@ void ServePty(const Pty& pty, AdapterProtocol* protocol, AdapterLinkOutput& outp
 
 void ServeTcp(int listen_fd, AdapterProtocol* protocol, AdapterLinkOutput& output,
               const std::atomic<bool>& stop) {
-  while (!stop.load()) {
-    pollfd p{listen_fd, POLLIN, 0};
-    if (poll(&p, 1, kPollMs) <= 0) continue;
-    const int client = accept4(listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (client < 0) continue;
-    const int on = 1;
-    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    if (protocol != nullptr) protocol->ResetLine();
-    output.Set(client);
-    while (!stop.load()) {
-      pollfd c{client, POLLIN, 0};
-      if (poll(&c, 1, kPollMs) > 0 && !Pump(client, protocol)) break;
-    }
+  int client = -1;
+  auto drop = [&] {
+    if (client < 0) return;
     output.Set(-1);
     close(client);
+    client = -1;
+  };
+  while (!stop.load()) {
+    pollfd p[2] = {{listen_fd, POLLIN, 0}, {client, POLLIN, 0}};
+    if (poll(p, client >= 0 ? 2 : 1, kPollMs) <= 0) continue;
+    if ((p[0].revents & POLLIN) != 0) {
+      const int newer = accept4(listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (newer >= 0) {
+        drop();  // one client at a time: the newer one wins
+        const int on = 1;
+        setsockopt(newer, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        if (protocol != nullptr) protocol->ResetLine();
+        client = newer;
+        output.Set(client);
+      }
+      continue;
+    }
+    if (client >= 0 && p[1].revents != 0) {
+      if (!Pump(client, protocol) || (protocol != nullptr && protocol->TakeDropRequest())) drop();
+    }
   }
+  drop();
 }
 
 }  // namespace gpibsim

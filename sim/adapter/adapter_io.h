@@ -33,10 +33,20 @@ class AdapterLinkOutput {
   int fd_ = -1;
 };
 
-// Serve the host until `stop` is set, one connection at a time on TCP.
+// An adapter that resets whenever its port is opened (AR488 on an Arduino
+// Uno, Nano or Mega): it ignores what comes for `boot_ms`, then greets with
+// `banner`. For this the emulator must not hold the terminal itself (close
+// Pty::slave), so that an open by the host is seen.
+struct ResetOnOpen {
+  int boot_ms = 0;  // 0: no reset
+  std::string banner;
+};
+
+// Serve the host until `stop` is set. On TCP one client at a time: a newer
+// one drops the older, as a GPIB-ETHERNET does.
 // `protocol` null: a device that takes every byte and never answers.
 void ServePty(const Pty& pty, AdapterProtocol* protocol, AdapterLinkOutput& output,
-              const std::atomic<bool>& stop);
+              const std::atomic<bool>& stop, const ResetOnOpen& reset = {});
 void ServeTcp(int listen_fd, AdapterProtocol* protocol, AdapterLinkOutput& output,
               const std::atomic<bool>& stop);
 

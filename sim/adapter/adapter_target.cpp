@@ -6,7 +6,9 @@
 namespace gpibsim {
 namespace {
 
-constexpr int kBusTimeout10s = 13;
+// A message waits this long for the analyzer to take it (a "TS" holds the
+// bus until its sweep ends), longer than any host's 10 s write time-out.
+constexpr int kBusTimeout30s = 14;
 
 // The shortest time-out code (1 ms .. 3 s) that lasts at least `ms`.
 int TimeoutCodeFor(int ms) {
@@ -28,7 +30,7 @@ void SimBusTarget::Select(int pad, int sad, int read_timeout_ms) {
   Close();
   CallStatus s;
   const int code = TimeoutCodeFor(read_timeout_ms);
-  write_ud_ = bus_.Ibdev(0, pad, sad, kBusTimeout10s, 1, 0, s);
+  write_ud_ = bus_.Ibdev(0, pad, sad, kBusTimeout30s, 1, 0, s);
   read_ud_ = bus_.Ibdev(0, pad, sad, code, 1, 0, s);
   pad_ = pad;
   sad_ = sad;
@@ -37,11 +39,26 @@ void SimBusTarget::Select(int pad, int sad, int read_timeout_ms) {
 
 void SimBusTarget::Send(std::string_view data) {
   // A message nobody takes is lost: the adapter has no way to say so.
+  if (switched_off_) return;
   CallStatus s;
   bus_.Ibwrt(write_ud_, data.data(), static_cast<long>(data.size()), s);
+  // The write is held until the analyzer lets go of the bus, as a "TS"
+  // holds the handshake of its last byte until the sweep ends: a write of
+  // nothing waits for that.
+  if ((s.ibsta & kErr) == 0) bus_.Ibwrt(write_ud_, "", 0, s);
+}
+
+void SimBusTarget::SwitchOff() {
+  switched_off_ = true;
 }
 
 GpibTarget::Chunk SimBusTarget::Receive(std::size_t max) {
+  if (switched_off_) {
+    clock_.Sleep(read_timeout_s_ / bus_.Options().speed);
+    Chunk nothing;
+    nothing.timed_out = true;
+    return nothing;
+  }
   std::vector<char> buffer(max);
   CallStatus s;
   bus_.Ibrd(read_ud_, buffer.data(), static_cast<long>(max), s);
@@ -56,7 +73,7 @@ GpibTarget::Chunk SimBusTarget::Receive(std::size_t max) {
 }
 
 bool SimBusTarget::Present(int pad, int sad) const {
-  return pad == kAnalyzerAddress && sad == 0 && !bus_.Options().faults.absent;
+  return pad == kAnalyzerAddress && sad == 0 && !bus_.Options().faults.absent && !switched_off_;
 }
 
 std::optional<int> SimBusTarget::SerialPoll(int pad, int sad) {

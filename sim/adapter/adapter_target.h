@@ -4,8 +4,8 @@
 #pragma once
 
 #include "sim/adapter/adapter_protocol.h"
-#include "sim/model/clock.h"
 #include "sim/driver/gpib_bus.h"
+#include "sim/model/clock.h"
 
 namespace gpibsim {
 
@@ -19,6 +19,9 @@ class SimBusTarget final : public GpibTarget {
   std::optional<int> SerialPoll(int pad, int sad) override;
   void DeviceClear() override;
   bool ServiceRequested() override;
+  void SwitchOff() override;
+  // Waits `seconds` of simulated time.
+  void SleepModel(double seconds) { clock_.Sleep(seconds / bus_.Options().speed); }
 
  private:
   // The analyzer answers at `pad`/`sad`.
@@ -32,6 +35,7 @@ class SimBusTarget final : public GpibTarget {
   int pad_ = 0;
   int sad_ = 0;
   double read_timeout_s_ = 0.5;
+  bool switched_off_ = false;
 };
 
 }  // namespace gpibsim

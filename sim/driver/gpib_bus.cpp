@@ -9,6 +9,9 @@
 namespace gpibsim {
 namespace {
 
+// The simulator keeps its own copy of this table and of the secondary
+// address check (the program's is bus/gpib_timeouts.*): it must stay
+// independent of the program, which reaches it only through the C calls.
 constexpr double kTimeouts[] = {1000.0, 10e-6,  30e-6, 100e-6, 300e-6, 1e-3, 3e-3,  10e-3, 30e-3,
                                 100e-3, 300e-3, 1.0,   3.0,    10.0,   30.0, 100.0, 300.0, 1000.0};
 

@@ -343,8 +343,8 @@ TEST_F(GpibDeviceTest, KeepsTheFirstFailedCallSinceAMark) {
 }
 
 TEST(FailedCall, NamesTheCallAndIberr) {
-  EXPECT_EQ((FailedCall{"ibdev", "", kEneb}).Describe(), "ibdev (ENEB)");
-  EXPECT_EQ((FailedCall{"ibwrt", "LIMASFT-3\n", kEdvr}).Describe(),
+  EXPECT_EQ((FailedCall{"ibdev", "", kEneb, {}}).Describe(), "ibdev (ENEB)");
+  EXPECT_EQ((FailedCall{"ibwrt", "LIMASFT-3\n", kEdvr, {}}).Describe(),
             "ibwrt \"LIMASFT-3\\n\" (EDVR)");
   EXPECT_EQ(IberrName(kEabo), "EABO");
   EXPECT_EQ(IberrName(99), "iberr 99");

@@ -116,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class NoAdapter : public ::testing::TestWithParam<Transport> {};
 
-TEST_P(NoAdapter, AnEmulatorThatNeverAnswersVerIsRefusedWithinTwoSeconds) {
+// Within 2 s on TCP; a serial port is given the 4 s an AR488 may take to boot.
+TEST_P(NoAdapter, AnEmulatorThatNeverAnswersVerIsRefusedWithinItsBound) {
   AdapterSimProcess sim(GetParam() == Transport::kPty
                             ? std::vector<std::string>{"--pty", "--silent"}
                             : std::vector<std::string>{"--tcp", "0", "--silent"});
@@ -129,8 +130,9 @@ TEST_P(NoAdapter, AnEmulatorThatNeverAnswersVerIsRefusedWithinTwoSeconds) {
   }
   const double waited =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(waited, 1.9);
-  EXPECT_LT(waited, 3.0);
+  const double bound = GetParam() == Transport::kPty ? 4.0 : 2.0;
+  EXPECT_GE(waited, bound - 0.1);
+  EXPECT_LT(waited, bound + 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, NoAdapter, ::testing::Values(Transport::kPty, Transport::kTcp),

@@ -69,8 +69,9 @@ TEST_P(AdapterLink, OpenSetsUpTheAdapterAndPollsTheDevice) {
   Write(*driver, "A?");
   EXPECT_EQ(Read(*driver, 64), "A?\n");
   EXPECT_THAT(target_.Calls(),
-              ElementsAre("select 8 0 3000", "spoll 8 0", "send A?", "receive 4096"))
-      << "no terminator added to the message (++eos 3), a 3 s read time-out";
+              ElementsAre("select 8 0 3000", "spoll 8 0", "send A?", "spoll 8 0", "receive 4096"))
+      << "no terminator added to the message (++eos 3), a 3 s read time-out, the write "
+         "confirmed by a serial poll";
 }
 
 struct EscapeCase {
@@ -165,10 +166,19 @@ TEST_P(AdapterLink, NoListenerFailsWritesWithEnolAndReadsTimeOut) {
   EXPECT_EQ(s.iberr, maskcheck::kEabo);
 }
 
-TEST_P(AdapterLink, OfflineClosesThePortAndTheNextOpenReopensIt) {
+TEST_P(AdapterLink, OfflineEndsTheSessionAndTheNextOpenStartsAnother) {
   auto driver = Opened();
   EXPECT_EQ(driver->Ibonl(16, 0), 0x0100);
   EXPECT_EQ(driver->Ibonl(0, 0), 0x0100);
+  if (GetParam() == Transport::kPty) {
+    // The port stays this program's between runs.
+    try {
+      PrologixDriver::Connect(adapter_.Port(), FastTiming());
+      ADD_FAILURE() << "a second program got the port";
+    } catch (const AdapterError& e) {
+      EXPECT_THAT(e.what(), HasSubstr("port busy"));
+    }
+  }
   Write(*driver, "IP");
   EXPECT_EQ(driver->ThreadStatus().ibsta, 0x8100);
   EXPECT_EQ(driver->ThreadStatus().iberr, maskcheck::kEdvr);
@@ -198,6 +208,7 @@ TEST_P(SilentDevice, ConnectFailsWithinTheBoundNamingThePort) {
   InProcessAdapter silent(GetParam(), target, true);
   AdapterTiming timing;
   timing.answer_wait = std::chrono::milliseconds(300);
+  timing.boot_wait = std::chrono::milliseconds(300);
   const auto start = std::chrono::steady_clock::now();
   try {
     PrologixDriver::Connect(silent.Port(), timing);

@@ -12,8 +12,8 @@
 
 #include "fake_target.h"
 #include "sim/adapter/adapter_target.h"
-#include "sim/model/clock.h"
 #include "sim/driver/gpib_bus.h"
+#include "sim/model/clock.h"
 
 namespace gpibsim {
 namespace {
@@ -199,3 +199,33 @@ TEST_F(ModelBehind, AbsentAnalyzerAnswersNoSerialPoll) {
 
 }  // namespace
 }  // namespace gpibsim
+
+namespace gpibsim::testing {
+namespace {
+
+// An overlong line is thrown away as a command error and memory stays flat;
+// the next line is served as usual.
+TEST(AdapterLineBuffer, AnOverlongLineIsThrownAwayWithinTheBound) {
+  FakeTarget target;
+  std::string out;
+  AdapterBehaviour small;
+  small.max_line = 4096;
+  AdapterProtocol protocol(
+      target, [&out](std::string_view b) { out += b; }, small);
+  std::vector<std::string> record;
+  protocol.SetRecorder([&record](const std::string& line) { record.push_back(line); });
+  const std::string chunk(1 << 20, 'x');
+  std::size_t most = 0;
+  for (int i = 0; i < 64; ++i) {  // 64 MiB of one line
+    protocol.Feed(chunk);
+    most = std::max(most, protocol.BufferedBytes());
+  }
+  EXPECT_LE(most, 2 * small.max_line) << "the line buffer grew with the line";
+  protocol.Feed("\nSYNC?\n");
+  EXPECT_EQ(target.Messages(), std::vector<std::string>{"SYNC?\r\n"}) << "++eos 0 appends CR LF";
+  EXPECT_EQ(record, (std::vector<std::string>{"<line too long>", "SYNC?"}));
+  EXPECT_LE(protocol.BufferedBytes(), 2 * small.max_line);
+}
+
+}  // namespace
+}  // namespace gpibsim::testing

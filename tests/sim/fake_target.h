@@ -4,6 +4,7 @@
 // adapter's own thread while a test thread reads the record.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,8 @@ class FakeTarget final : public GpibTarget {
            std::to_string(read_timeout_ms));
   }
   void Send(std::string_view data) override {
+    // The device holds the bus off meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms_.load()));
     std::lock_guard<std::mutex> guard(lock_);
     calls_.push_back("send " + std::string(data));
     messages_.emplace_back(data);
@@ -63,6 +66,8 @@ class FakeTarget final : public GpibTarget {
     std::lock_guard<std::mutex> guard(lock_);
     reply_ = std::move(reply);
   }
+  // Every message is taken only after `hold` (a sweep holding the bus).
+  void HoldSends(std::chrono::milliseconds hold) { hold_ms_.store(hold.count()); }
   // Queries get no reply.
   void Mute() {
     std::lock_guard<std::mutex> guard(lock_);
@@ -90,6 +95,7 @@ class FakeTarget final : public GpibTarget {
   std::string output_;
   std::optional<std::string> reply_;
   bool mute_ = false;
+  std::atomic<long long> hold_ms_{0};
   std::chrono::milliseconds read_wait_{5};
 };
 

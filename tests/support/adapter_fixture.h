@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -34,8 +35,14 @@ inline void PrintTo(Transport t, std::ostream* os) {
 class InProcessAdapter {
  public:
   // `silent`: takes every byte and answers nothing.
-  InProcessAdapter(Transport transport, GpibTarget& target, bool silent = false)
-      : protocol_(target, [this](std::string_view b) { output_(b); }) {
+  InProcessAdapter(Transport transport, GpibTarget& target, bool silent = false,
+                   AdapterBehaviour behaviour = {})
+      : protocol_(
+            target, [this](std::string_view b) { output_(b); }, std::move(behaviour)) {
+    protocol_.SetRecorder([this](const std::string& line) {
+      std::lock_guard<std::mutex> guard(lines_lock_);
+      lines_.push_back(line);
+    });
     std::string error;
     AdapterProtocol* served = silent ? nullptr : &protocol_;
     if (transport == Transport::kPty) {
@@ -62,8 +69,19 @@ class InProcessAdapter {
 
   // What to give --adapter.
   const std::string& Port() const { return port_; }
+  // Every line the adapter took, and its EEPROM writes ("<eeprom write>").
+  std::vector<std::string> Lines() {
+    std::lock_guard<std::mutex> guard(lines_lock_);
+    return lines_;
+  }
+  void ClearLines() {
+    std::lock_guard<std::mutex> guard(lines_lock_);
+    lines_.clear();
+  }
 
  private:
+  std::mutex lines_lock_;
+  std::vector<std::string> lines_;
   AdapterLinkOutput output_;
   AdapterProtocol protocol_;
   Pty pty_;

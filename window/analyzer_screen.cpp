@@ -7,12 +7,16 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "screen_change.h"
 #include "screen_drawing.h"
 
 namespace maskcheck {
 
 AnalyzerScreen::AnalyzerScreen(ScreenSnapshotFn snapshot, QWidget* parent)
-    : QWidget(parent), picture_(snapshot), shown_(std::make_unique<gpibsim_screen>()) {
+    : QWidget(parent),
+      picture_(snapshot),
+      shown_(std::make_unique<gpibsim_screen>()),
+      incoming_(std::make_unique<gpibsim_screen>()) {
   setWindowTitle(QStringLiteral("Simulated analyzer screen"));
   // Closing the main window ends the program even while this one is open.
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -23,19 +27,19 @@ AnalyzerScreen::AnalyzerScreen(ScreenSnapshotFn snapshot, QWidget* parent)
   since_frame_.start();
   timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(kScreenFrameMs);
-  connect(&timer_, &QTimer::timeout, this, [this] { Refresh(); });
+  connect(&timer_, &QTimer::timeout, this, [this] { RefreshIfChanged(); });
   timer_.start();
 }
 
 AnalyzerScreen::~AnalyzerScreen() = default;
 
-void AnalyzerScreen::Refresh() {
-  if (!isVisible() || held_) return;
-  if (picture_.Take(*shown_)) {
-    since_frame_.restart();
-    ++frames_;
-    repaint();
-  }
+void AnalyzerScreen::RefreshIfChanged() {
+  if (!isVisible() || held_ || since_frame_.elapsed() < kScreenFrameMs) return;
+  if (!picture_.Take(*incoming_) || SameScreen(*incoming_, *shown_)) return;
+  std::swap(shown_, incoming_);
+  since_frame_.restart();
+  ++frames_;
+  repaint();
 }
 
 void AnalyzerScreen::RunStarted() {
@@ -61,6 +65,7 @@ void AnalyzerScreen::PassEnded() {
 }
 
 void AnalyzerScreen::paintEvent(QPaintEvent*) {
+  ++paints_;
   QPainter painter(this);
   DrawScreen(painter, *shown_, rect());
   if (held_) {
@@ -79,7 +84,10 @@ void AnalyzerScreen::paintEvent(QPaintEvent*) {
 void AnalyzerScreen::mousePressEvent(QMouseEvent*) {
   if (!held_) return;
   held_ = false;
-  Refresh();
+  picture_.Take(*shown_);
+  since_frame_.restart();
+  ++frames_;
+  repaint();
 }
 
 }  // namespace maskcheck

@@ -1,8 +1,9 @@
 // The window "Simulated analyzer screen": shows the screen of a driver that
-// exports the simulator's snapshot call, refreshed from a timer (so only
-// while the program processes events) and at the end of each pass, at most
-// 25 times a second. After a run it holds the last judged picture until the
-// next run or a click. It never touches the bus; it only reads snapshots.
+// exports the simulator's snapshot call. A timer (so only while the program
+// processes events), the end of each pass and RefreshIfChanged look at the
+// snapshot; the window repaints only when it changed, at most 25 times a
+// second. After a run it holds the last judged picture until the next run
+// or a click. It never touches the bus; it only reads snapshots.
 #pragma once
 
 #include <QElapsedTimer>
@@ -43,22 +44,28 @@ class AnalyzerScreen final : public QWidget {
   // The run's picture (see ScreenPicture) at the window's size.
   bool SaveRunImage(const QString& file) const { return picture_.Save(file, size()); }
 
+  // Takes a snapshot and repaints if it differs from the one shown, unless
+  // the last frame is less than a frame's time old (the timer catches up).
+  // Cheap enough to call after every bus call.
+  void RefreshIfChanged();
+
   const gpibsim_screen& Shown() const { return *shown_; }
   int FramesShown() const { return frames_; }
+  int Paints() const { return paints_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
-  void Refresh();
-
   ScreenPicture picture_;
   std::unique_ptr<gpibsim_screen> shown_;
+  std::unique_ptr<gpibsim_screen> incoming_;
   bool held_ = false;
   QTimer timer_;
   QElapsedTimer since_frame_;
   int frames_ = 0;
+  int paints_ = 0;
 };
 
 }  // namespace maskcheck

@@ -91,6 +91,32 @@ class AnalyzerScreenTest : public QObject {
     QCOMPARE(screen.Shown().span_hz, 2.9e9);  // the analyzer's preset: no run yet
   }
 
+  // Nothing changes on the analyzer (no sweep runs, no message comes): no
+  // repaint, however often the timer looks; one message, and it repaints.
+  void noRepaintWhileNothingChanges() {
+    Bench b;
+    AnalyzerScreen screen(b.Snapshot());
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    b.device.Open();
+    b.device.Write("SI");
+    QTRY_VERIFY(!screen.Shown().sweeping && screen.Shown().sweeps_done > 0);
+    QTest::qWait(2 * maskcheck::kScreenFrameMs);  // the frame after "SI"
+    const int paints = screen.Paints();
+    const int frames = screen.FramesShown();
+    for (int i = 0; i < 10; ++i) {
+      QTest::qWait(maskcheck::kScreenFrameMs);  // a timer tick
+      screen.RefreshIfChanged();
+    }
+    QCOMPARE(screen.Paints(), paints);
+    QCOMPARE(screen.FramesShown(), frames);
+
+    b.device.Write("RL 10DB");
+    QTRY_COMPARE(screen.Shown().ref_level_dbm, 10.0);
+    QCOMPARE(screen.FramesShown(), frames + 1);
+    QVERIFY(screen.Paints() > paints);
+  }
+
   // The screen only reads snapshots: a run's bus stream is the same call for
   // call with the screen open as without it.
   void sameBusStreamWithTheScreen() {

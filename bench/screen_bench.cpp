@@ -83,7 +83,22 @@ void BM_DrawScreen(benchmark::State& state) {
     benchmark::DoNotOptimize(image.constBits());
   }
 }
-BENCHMARK(BM_DrawScreen)->Args({800, 560})->Args({1600, 1000})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawScreen)
+    ->Args({320, 240})
+    ->Args({800, 560})
+    ->Args({1600, 1000})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_LayOutScreen(benchmark::State& state) {
+  const gpibsim_screen& screen = Snapshot();
+  const QRect area(0, 0, int(state.range(0)), int(state.range(1)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(maskcheck::GraticuleRect(screen, area));
+  }
+}
+BENCHMARK(BM_LayOutScreen)->Args({800, 560})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 
 void BM_FillSnapshot(benchmark::State& state) {
   auto screen = std::make_unique<gpibsim_screen>();

@@ -70,7 +70,7 @@ void AnalyzerScreen::paintEvent(QPaintEvent*) {
   DrawScreen(painter, *shown_, rect());
   if (held_) {
     // Bottom centre of the graticule, clear of the analyzer's own texts.
-    const QRect g = GraticuleRect(rect());
+    const QRect g = GraticuleRect(*shown_, rect());
     const QString note = QStringLiteral("VIEW: last judgement of the run (click for live)");
     const QFontMetrics fm = painter.fontMetrics();
     QRect box(0, 0, fm.horizontalAdvance(note) + fm.height(), fm.height() + fm.height() / 2);

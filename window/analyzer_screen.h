@@ -50,6 +50,8 @@ class AnalyzerScreen final : public QWidget {
   void RefreshIfChanged();
 
   const gpibsim_screen& Shown() const { return *shown_; }
+  // The run's last judged snapshot (see ScreenPicture).
+  const gpibsim_screen& Judged() const { return picture_.Judged(); }
   int FramesShown() const { return frames_; }
   int Paints() const { return paints_; }
 

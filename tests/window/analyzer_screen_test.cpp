@@ -164,7 +164,7 @@ class AnalyzerScreenTest : public QObject {
     QImage image;
     QVERIFY(image.load(file));
     QCOMPARE(image.size(), screen->size());
-    const QRect g = maskcheck::GraticuleRect(image.rect());
+    const QRect g = maskcheck::GraticuleRect(screen->Judged(), image.rect());
     const QRect badge(g.right() - 120, g.top() + 1, 119, 50);
     QVERIFY(CountPixels(image, maskcheck::kScreenTraceOver, badge) > 200);   // FAIL
     QVERIFY(CountPixels(image, maskcheck::kScreenLine, g) > g.width() / 2);  // the mask

@@ -118,7 +118,7 @@ class ScreenDrawingTest : public QObject {
     QVERIFY(screen != nullptr);
     const QImage image = Draw(*screen);
     QVERIFY(image.save(QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(picture)));
-    const QRect g = maskcheck::GraticuleRect(image.rect());
+    const QRect g = maskcheck::GraticuleRect(*screen, image.rect());
 
     int looked = 0;
     int above = 0;
@@ -169,7 +169,7 @@ class ScreenDrawingTest : public QObject {
     QVERIFY(screen != nullptr);
     QCOMPARE(bool(screen->overloaded), note);
     const QImage image = Draw(*screen);
-    const QRect g = maskcheck::GraticuleRect(image.rect());
+    const QRect g = maskcheck::GraticuleRect(*screen, image.rect());
     const int lit =
         CountPixels(image, maskcheck::kScreenOverload, QRect(g.left(), g.top(), 160, 50));
     QCOMPARE(lit > 200, note);
@@ -195,7 +195,7 @@ class ScreenDrawingTest : public QObject {
       QCOMPARE(image.pixel(0, 0), maskcheck::kScreenBackground);
       QCOMPARE(image.pixel(size.width() - 1, size.height() - 1), maskcheck::kScreenBackground);
       if (size.width() >= 320) {
-        QVERIFY(image.rect().contains(maskcheck::GraticuleRect(image.rect())));
+        QVERIFY(image.rect().contains(maskcheck::GraticuleRect(*screen, image.rect())));
         QVERIFY(CountPixels(image, maskcheck::kScreenTrace, image.rect()) > size.width() / 2);
       }
     }

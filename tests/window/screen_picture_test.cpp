@@ -42,7 +42,7 @@ class ScreenPictureTest : public QObject {
     QImage image;
     QVERIFY(image.load(file));
     QCOMPARE(image.size(), maskcheck::kScreenSize);
-    const QRect g = maskcheck::GraticuleRect(image.rect());
+    const QRect g = maskcheck::GraticuleRect(picture.Judged(), image.rect());
     QVERIFY(CountPixels(image, maskcheck::kScreenLine, g) > g.width() / 2);
     QVERIFY(CountPixels(image, maskcheck::kScreenTraceOver, g) > 100);
     QVERIFY(CountPixels(image, maskcheck::kScreenTraceOver,

@@ -106,14 +106,16 @@ QString TraceModeText(const gpibsim_screen& s) {
   return QStringLiteral("A: CLEAR WRITE");
 }
 
-// One logical pixel wide at any device pixel ratio (a cosmetic pen would be
-// one device pixel: half a logical one at a scale of 2).
-QPen ThinPen(QRgb colour) {
-  return QPen(QColor(colour), 0);
+// One logical pixel wide at any device pixel ratio (a cosmetic pen is one
+// device pixel: half a logical one at a scale of 2). At a scale of 1 the
+// cosmetic pen, which has the fastest path.
+QPen ThinPen(const QPainter& p, QRgb colour) {
+  const QPaintDevice* device = p.device();
+  return QPen(QColor(colour), device != nullptr && device->devicePixelRatioF() > 1.0 ? 1.0 : 0.0);
 }
 
 void DrawGraticule(QPainter& p, const QRect& g) {
-  p.setPen(ThinPen(kScreenGraticule));
+  p.setPen(ThinPen(p, kScreenGraticule));
   QVarLengthArray<QLineF, 2 * (kDivisions + 1)> lines;
   for (int i = 0; i <= kDivisions; ++i) {
     const double x = g.left() + double(g.width() - 1) * i / kDivisions;
@@ -132,14 +134,14 @@ void DrawLimitLine(QPainter& p, const gpibsim_screen& s, const Scale& sc) {
   for (int i = 0; i < n; ++i) {
     points.append(QPointF(sc.X(s.line[i].offset_hz), sc.YLine(s.line[i].level_db + base)));
   }
-  p.setPen(ThinPen(kScreenLine));
+  p.setPen(ThinPen(p, kScreenLine));
   p.drawPolyline(points.constData(), int(points.size()));
 }
 
 // The channel-power mode's integration width: a line at each of its edges.
 void DrawChannelWidth(QPainter& p, const gpibsim_screen& s, const Scale& sc) {
   if (s.version < 2 || !s.channel_power_on) return;
-  p.setPen(ThinPen(kScreenChannel));
+  p.setPen(ThinPen(p, kScreenChannel));
   for (const double edge : {-s.channel_width_hz / 2, s.channel_width_hz / 2}) {
     const double x = sc.X(edge);
     p.drawLine(QLineF(x, sc.g.top(), x, sc.g.bottom()));
@@ -151,11 +153,11 @@ void DrawChannelWidth(QPainter& p, const gpibsim_screen& s, const Scale& sc) {
 void DrawTrace(QPainter& p, const gpibsim_screen& s, const Scale& sc, const MaskMargins& margins) {
   QPointF points[kPoints];
   for (int i = 0; i < kPoints; ++i) points[i] = QPointF(sc.XOfPoint(i), sc.Y(s.trace_dbm[i]));
-  p.setPen(ThinPen(kScreenTrace));
+  p.setPen(ThinPen(p, kScreenTrace));
   p.drawPolyline(points, kPoints);
 
   const std::vector<CrossingRun> runs = CrossingRuns(s);
-  p.setPen(ThinPen(kScreenTraceOver));
+  p.setPen(ThinPen(p, kScreenTraceOver));
   for (const CrossingRun& run : runs) {
     const int from = std::max(0, run.first - 1);
     const int to = std::min(kPoints - 1, run.last + 1);
@@ -169,7 +171,7 @@ void DrawTrace(QPainter& p, const gpibsim_screen& s, const Scale& sc, const Mask
     const QPointF at = points[worst.point];
     const QPointF mark[] = {at + QPointF(-r, -2.5 * r), at + QPointF(r, -2.5 * r),
                             at + QPointF(0, -r)};
-    p.setPen(ThinPen(kScreenWorst));
+    p.setPen(ThinPen(p, kScreenWorst));
     p.setBrush(QColor(kScreenWorst));
     p.drawPolygon(mark, 3);
     p.setBrush(Qt::NoBrush);
@@ -182,7 +184,7 @@ void DrawMarker(QPainter& p, const gpibsim_screen& s, const Scale& sc) {
   const double r = std::max(4.0, sc.g.width() / 120.0);
   const QPointF diamond[] = {at + QPointF(0, -2 * r), at + QPointF(r, -r), at,
                              at + QPointF(-r, -r)};
-  p.setPen(ThinPen(kScreenMarker));
+  p.setPen(ThinPen(p, kScreenMarker));
   p.setBrush(QColor(kScreenMarker));
   p.drawPolygon(diamond, 4);
   p.setBrush(Qt::NoBrush);

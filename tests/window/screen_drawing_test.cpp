@@ -9,40 +9,18 @@
 
 #include <memory>
 
-#include "e2e_harness.h"
+#include "judged_screen.h"
 #include "screen_drawing.h"
 #include "screen_pixels.h"
 
-using gpibsim::e2e::MeasureRunDlopen;
-using gpibsim::e2e::SimDriver;
-using gpibsim::e2e::SimEnv;
-using maskcheck::MaskSettings;
 using maskcheck::WlanStandard;
+using maskcheck::testing::JudgedScreen;
 
 using maskcheck::testing::CountPixels;
 
 namespace {
 
-using SnapshotFn = int (*)(gpibsim_screen*);
 const QSize kSize(800, 560);
-
-// One run of one pass; the screen as it stood when the pass was judged.
-std::unique_ptr<gpibsim_screen> JudgedScreen(WlanStandard standard, const char* dut,
-                                             const char* att) {
-  MaskSettings s;
-  if (standard == WlanStandard::Std11b) maskcheck::ApplyStandard(s, standard);
-  s.ATT = att;
-  auto fn = reinterpret_cast<SnapshotFn>(SimDriver().OptionalSymbol(GPIBSIM_SCREEN_SYMBOL));
-  auto screen = std::make_unique<gpibsim_screen>();
-  bool taken = false;
-  const auto r =
-      MeasureRunDlopen(s, SimEnv{dut, "", ""}, SimDriver(), [&](const maskcheck::PassOutcome&) {
-        screen->version = GPIBSIM_SCREEN_VERSION;
-        taken = fn != nullptr && fn(screen.get()) == 0;
-      });
-  if (!r.registered || !taken) return nullptr;
-  return screen;
-}
 
 QImage Draw(const gpibsim_screen& screen) {
   QImage image(kSize, QImage::Format_RGB32);

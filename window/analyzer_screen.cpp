@@ -71,8 +71,10 @@ void AnalyzerScreen::paintEvent(QPaintEvent*) {
   if (held_) {
     // Bottom centre of the graticule, clear of the analyzer's own texts.
     const QRect g = GraticuleRect(*shown_, rect());
-    const QString note = QStringLiteral("VIEW: last judgement of the run (click for live)");
     const QFontMetrics fm = painter.fontMetrics();
+    const QString note =
+        fm.elidedText(QStringLiteral("VIEW: last judgement of the run (click for live)"),
+                      Qt::ElideRight, g.width() - 2 * fm.height());
     QRect box(0, 0, fm.horizontalAdvance(note) + fm.height(), fm.height() + fm.height() / 2);
     box.moveCenter(QPoint(g.center().x(), g.bottom() - box.height()));
     painter.fillRect(box, QColor(kScreenText));

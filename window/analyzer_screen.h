@@ -41,8 +41,11 @@ class AnalyzerScreen final : public QWidget {
   // click, marked "VIEW".
   void RunEnded();
   bool Held() const { return held_; }
-  // The run's picture (see ScreenPicture) at the window's size.
-  bool SaveRunImage(const QString& file) const { return picture_.Save(file, size()); }
+  // The run's picture (see ScreenPicture) at the window's size in device
+  // pixels.
+  bool SaveRunImage(const QString& file) const {
+    return picture_.Save(file, size(), devicePixelRatioF());
+  }
 
   // Takes a snapshot and repaints if it differs from the one shown, unless
   // the last frame is less than a frame's time old (the timer catches up).

@@ -163,8 +163,11 @@ class AnalyzerScreenTest : public QObject {
     b.Start();
     QImage image;
     QVERIFY(image.load(file));
-    QCOMPARE(image.size(), screen->size());
-    const QRect g = maskcheck::GraticuleRect(screen->Judged(), image.rect());
+    // At the window's device pixels (this suite also runs at a scale of 2).
+    QCOMPARE(image.size(), (QSizeF(screen->size()) * screen->devicePixelRatioF()).toSize());
+    const qreal ratio = screen->devicePixelRatioF();
+    const QRect logical = maskcheck::GraticuleRect(screen->Judged(), screen->rect());
+    const QRect g(logical.topLeft() * ratio, logical.size() * ratio);
     const QRect badge(g.right() - 120, g.top() + 1, 119, 50);
     QVERIFY(CountPixels(image, maskcheck::kScreenTraceOver, badge) > 200);   // FAIL
     QVERIFY(CountPixels(image, maskcheck::kScreenLine, g) > g.width() / 2);  // the mask

@@ -16,7 +16,8 @@ AnalyzerScreen::AnalyzerScreen(ScreenSnapshotFn snapshot, QWidget* parent)
     : QWidget(parent),
       picture_(snapshot),
       shown_(std::make_unique<gpibsim_screen>()),
-      incoming_(std::make_unique<gpibsim_screen>()) {
+      incoming_(std::make_unique<gpibsim_screen>()),
+      drawn_(std::make_unique<gpibsim_screen>()) {
   setWindowTitle(QStringLiteral("Simulated analyzer screen"));
   // Closing the main window ends the program even while this one is open.
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -39,7 +40,13 @@ void AnalyzerScreen::RefreshIfChanged() {
   std::swap(shown_, incoming_);
   since_frame_.restart();
   ++frames_;
+  RepaintChange();
+}
+
+void AnalyzerScreen::RepaintChange() {
+  change_only_ = true;
   repaint();
+  change_only_ = false;
 }
 
 void AnalyzerScreen::RunStarted() {
@@ -60,14 +67,29 @@ void AnalyzerScreen::PassEnded() {
   *shown_ = picture_.Judged();
   since_frame_.restart();
   ++frames_;
-  repaint();
+  RepaintChange();
   timer_.start();  // the next timed frame a full frame later
 }
 
-void AnalyzerScreen::paintEvent(QPaintEvent*) {
+void AnalyzerScreen::paintEvent(QPaintEvent* event) {
   ++paints_;
   QPainter painter(this);
-  DrawScreen(painter, *shown_, rect());
+  // Only a change of snapshot over the whole window, whose last picture is
+  // still in the backing store at the same size and without the note, is
+  // drawn as a change; anything else (first paint, resize, expose) whole.
+  const bool change = change_only_ && drawn_valid_ && !held_ && !drawn_held_ &&
+                      drawn_size_ == size() && drawn_ratio_ == devicePixelRatioF() &&
+                      event->rect() == rect();
+  if (change) {
+    DrawScreenChange(painter, *drawn_, *shown_, rect());
+  } else {
+    DrawScreen(painter, *shown_, rect());
+  }
+  *drawn_ = *shown_;
+  drawn_valid_ = true;
+  drawn_held_ = held_;
+  drawn_size_ = size();
+  drawn_ratio_ = devicePixelRatioF();
   if (held_) {
     // Bottom centre of the graticule, clear of the analyzer's own texts.
     const QRect g = GraticuleRect(*shown_, rect());

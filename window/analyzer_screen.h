@@ -63,9 +63,19 @@ class AnalyzerScreen final : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // A repaint for a new snapshot, which may draw only the change.
+  void RepaintChange();
+
   ScreenPicture picture_;
   std::unique_ptr<gpibsim_screen> shown_;
   std::unique_ptr<gpibsim_screen> incoming_;
+  // What the backing store holds: the last snapshot painted, and how.
+  std::unique_ptr<gpibsim_screen> drawn_;
+  bool drawn_valid_ = false;
+  bool drawn_held_ = false;
+  QSize drawn_size_;
+  qreal drawn_ratio_ = 0;
+  bool change_only_ = false;
   bool held_ = false;
   QTimer timer_;
   QElapsedTimer since_frame_;

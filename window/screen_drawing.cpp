@@ -5,14 +5,17 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLineF>
 #include <QPainter>
 #include <QPointF>
+#include <QStaticText>
 #include <QString>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "margin_table.h"
@@ -106,16 +109,32 @@ QString TraceModeText(const gpibsim_screen& s) {
   return QStringLiteral("A: CLEAR WRITE");
 }
 
-// One logical pixel wide at any device pixel ratio (a cosmetic pen is one
-// device pixel: half a logical one at a scale of 2). At a scale of 1 the
-// cosmetic pen, which has the fastest path.
-QPen ThinPen(const QPainter& p, QRgb colour) {
+// The colours a layer is drawn in: its own, or the background's all over to
+// take the layer off again (the same pixels, as nothing is antialiased).
+struct Ink {
+  bool erase = false;
+  QColor Of(QRgb colour) const { return QColor(erase ? kScreenBackground : colour); }
+};
+
+// Draws lines at least one logical pixel wide at any device pixel ratio:
+// with the one-device-pixel cosmetic pen, which has the raster engine's fast
+// path, once more for each further device pixel, a device pixel down and
+// right each time (a wide pen would go through the much slower stroker).
+template <class Draw>
+void ThinStroke(QPainter& p, const Ink& ink, QRgb colour, Draw draw) {
   const QPaintDevice* device = p.device();
-  return QPen(QColor(colour), device != nullptr && device->devicePixelRatioF() > 1.0 ? 1.0 : 0.0);
+  const double ratio = device != nullptr ? device->devicePixelRatioF() : 1.0;
+  const int passes = std::max(1, int(std::lround(ratio)));
+  p.setPen(QPen(ink.Of(colour), 0));
+  for (int k = 0; k < passes; ++k) {
+    const double step = k / ratio;
+    p.translate(step, step);
+    draw();
+    p.translate(-step, -step);
+  }
 }
 
 void DrawGraticule(QPainter& p, const QRect& g) {
-  p.setPen(ThinPen(p, kScreenGraticule));
   QVarLengthArray<QLineF, 2 * (kDivisions + 1)> lines;
   for (int i = 0; i <= kDivisions; ++i) {
     const double x = g.left() + double(g.width() - 1) * i / kDivisions;
@@ -123,10 +142,11 @@ void DrawGraticule(QPainter& p, const QRect& g) {
     lines.append(QLineF(x, g.top(), x, g.bottom()));
     lines.append(QLineF(g.left(), y, g.right(), y));
   }
-  p.drawLines(lines.constData(), int(lines.size()));
+  ThinStroke(p, Ink{}, kScreenGraticule,
+             [&] { p.drawLines(lines.constData(), int(lines.size())); });
 }
 
-void DrawLimitLine(QPainter& p, const gpibsim_screen& s, const Scale& sc) {
+void DrawLimitLine(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scale& sc) {
   if (!s.line_on || s.line_points < 2 || (s.line_relative && !s.reference_valid)) return;
   const double base = (s.shift_on ? s.shift_db : 0.0) + s.reference_dbm;
   const int n = std::min(s.line_points, GPIBSIM_SCREEN_LINE_POINTS);
@@ -134,77 +154,94 @@ void DrawLimitLine(QPainter& p, const gpibsim_screen& s, const Scale& sc) {
   for (int i = 0; i < n; ++i) {
     points.append(QPointF(sc.X(s.line[i].offset_hz), sc.YLine(s.line[i].level_db + base)));
   }
-  p.setPen(ThinPen(p, kScreenLine));
-  p.drawPolyline(points.constData(), int(points.size()));
+  ThinStroke(p, ink, kScreenLine, [&] { p.drawPolyline(points.constData(), int(points.size())); });
 }
 
 // The channel-power mode's integration width: a line at each of its edges.
-void DrawChannelWidth(QPainter& p, const gpibsim_screen& s, const Scale& sc) {
+void DrawChannelWidth(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scale& sc) {
   if (s.version < 2 || !s.channel_power_on) return;
-  p.setPen(ThinPen(p, kScreenChannel));
-  for (const double edge : {-s.channel_width_hz / 2, s.channel_width_hz / 2}) {
-    const double x = sc.X(edge);
-    p.drawLine(QLineF(x, sc.g.top(), x, sc.g.bottom()));
-  }
+  ThinStroke(p, ink, kScreenChannel, [&] {
+    for (const double edge : {-s.channel_width_hz / 2, s.channel_width_hz / 2}) {
+      const double x = sc.X(edge);
+      p.drawLine(QLineF(x, sc.g.top(), x, sc.g.bottom()));
+    }
+  });
 }
 
 // The trace, its parts beyond the line in red, a ring on the worst point of
 // each run beyond it, and a mark on the worst point outside the in-band.
-void DrawTrace(QPainter& p, const gpibsim_screen& s, const Scale& sc, const MaskMargins& margins) {
+void DrawTrace(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scale& sc,
+               const MaskMargins& margins) {
   QPointF points[kPoints];
   for (int i = 0; i < kPoints; ++i) points[i] = QPointF(sc.XOfPoint(i), sc.Y(s.trace_dbm[i]));
-  p.setPen(ThinPen(p, kScreenTrace));
-  p.drawPolyline(points, kPoints);
+  ThinStroke(p, ink, kScreenTrace, [&] { p.drawPolyline(points, kPoints); });
 
   const std::vector<CrossingRun> runs = CrossingRuns(s);
-  p.setPen(ThinPen(p, kScreenTraceOver));
-  for (const CrossingRun& run : runs) {
-    const int from = std::max(0, run.first - 1);
-    const int to = std::min(kPoints - 1, run.last + 1);
-    p.drawPolyline(points + from, to - from + 1);
-  }
   const double r = std::max(3.0, sc.g.width() / 220.0);
-  for (const CrossingRun& run : runs) p.drawEllipse(points[run.worst], r, r);
+  ThinStroke(p, ink, kScreenTraceOver, [&] {
+    for (const CrossingRun& run : runs) {
+      const int from = std::max(0, run.first - 1);
+      const int to = std::min(kPoints - 1, run.last + 1);
+      p.drawPolyline(points + from, to - from + 1);
+    }
+    for (const CrossingRun& run : runs) p.drawEllipse(points[run.worst], r, r);
+  });
 
   if (margins.worst_outside) {
     const SegmentMargin& worst = margins.segments[*margins.worst_outside];
     const QPointF at = points[worst.point];
     const QPointF mark[] = {at + QPointF(-r, -2.5 * r), at + QPointF(r, -2.5 * r),
                             at + QPointF(0, -r)};
-    p.setPen(ThinPen(p, kScreenWorst));
-    p.setBrush(QColor(kScreenWorst));
-    p.drawPolygon(mark, 3);
+    p.setBrush(ink.Of(kScreenWorst));
+    ThinStroke(p, ink, kScreenWorst, [&] { p.drawPolygon(mark, 3); });
     p.setBrush(Qt::NoBrush);
   }
 }
 
-void DrawMarker(QPainter& p, const gpibsim_screen& s, const Scale& sc) {
+void DrawMarker(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scale& sc) {
   if (!s.marker_on || s.marker_point < 0 || s.marker_point >= kPoints) return;
   const QPointF at(sc.XOfPoint(s.marker_point), sc.Y(s.marker_dbm));
   const double r = std::max(4.0, sc.g.width() / 120.0);
   const QPointF diamond[] = {at + QPointF(0, -2 * r), at + QPointF(r, -r), at,
                              at + QPointF(-r, -r)};
-  p.setPen(ThinPen(p, kScreenMarker));
-  p.setBrush(QColor(kScreenMarker));
-  p.drawPolygon(diamond, 4);
+  p.setBrush(ink.Of(kScreenMarker));
+  ThinStroke(p, ink, kScreenMarker, [&] { p.drawPolygon(diamond, 4); });
   p.setBrush(Qt::NoBrush);
 }
 
-// Each text at its box's left (a badge's centred), on the baseline that
-// centres the font's height in the box: drawn from a point, which is much
-// cheaper than laying the text out in a rectangle.
+// The texts laid out once and kept across frames (most stay the same from
+// one frame to the next): drawing a laid-out text skips the shaping.
+const QStaticText& Prepared(const QString& text, const QFont& font) {
+  thread_local QHash<std::pair<QString, QString>, QStaticText> cache;
+  if (cache.size() > 2048) cache.clear();
+  const auto key = std::make_pair(font.key(), text);
+  auto found = cache.find(key);
+  if (found == cache.end()) {
+    QStaticText prepared(text);
+    prepared.setTextFormat(Qt::PlainText);
+    prepared.setPerformanceHint(QStaticText::AggressiveCaching);
+    prepared.prepare(QTransform(), font);
+    found = cache.insert(key, prepared);
+  }
+  return *found;
+}
+
+// Each text at its box's left (a badge's centred), its font's height
+// centred in the box.
 void DrawTexts(QPainter& p, const ScreenLayout& layout) {
   const QFontMetrics fm = p.fontMetrics();
+  const QFont font = p.font();
   for (const PlacedText& t : layout.texts) {
-    const int baseline = t.box.top() + (t.box.height() - fm.height()) / 2 + fm.ascent();
+    const QStaticText& text = Prepared(t.text, font);
+    const int top = t.box.top() + (t.box.height() - fm.height()) / 2;
     if (t.badge) {
       p.fillRect(t.box, QColor(t.colour));
       p.setPen(QColor(kScreenBackground));
-      const int x = t.box.left() + (t.box.width() - fm.horizontalAdvance(t.text)) / 2;
-      p.drawText(QPoint(x, baseline), t.text);
+      const int x = t.box.left() + (t.box.width() - int(std::lround(text.size().width()))) / 2;
+      p.drawStaticText(QPoint(x, top), text);
     } else {
       p.setPen(QColor(t.colour));
-      p.drawText(QPoint(t.box.left(), baseline), t.text);
+      p.drawStaticText(QPoint(t.box.left(), top), text);
     }
   }
 }
@@ -325,28 +362,69 @@ QRect GraticuleRect(const gpibsim_screen& screen, const QRect& area) {
   return LayOutScreen(screen, area).graticule;
 }
 
+namespace {
+
+// Everything inside the graticule that follows the analyzer, clipped to it.
+void DrawLayers(QPainter& p, const Ink& ink, const gpibsim_screen& screen,
+                const MaskMargins& margins, const QRect& g) {
+  const Scale scale{QRectF(g.left(), g.top(), g.width() - 1, g.height() - 1), screen.ref_level_dbm,
+                    screen.span_hz > 0 ? screen.span_hz : 1.0};
+  p.setClipRect(g);
+  DrawChannelWidth(p, ink, screen, scale);
+  DrawLimitLine(p, ink, screen, scale);
+  DrawTrace(p, ink, screen, scale, margins);
+  DrawMarker(p, ink, screen, scale);
+  p.setClipping(false);
+}
+
+void SetScreenFont(QPainter& painter, int pixels) {
+  QFont font = ScreenFont();
+  font.setPixelSize(pixels);
+  painter.setFont(font);
+}
+
+}  // namespace
+
 void DrawScreen(QPainter& painter, const gpibsim_screen& screen, const QRect& area) {
   const MaskMargins margins = SegmentMargins(screen);
   const ScreenLayout layout = LayOutScreen(Texts(screen, margins), area, ScreenFont());
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.fillRect(area, QColor(kScreenBackground));
-  QFont font = ScreenFont();
-  font.setPixelSize(layout.font_pixels);
-  painter.setFont(font);
-
-  const QRect& g = layout.graticule;
-  DrawGraticule(painter, g);
-  const Scale scale{QRectF(g.left(), g.top(), g.width() - 1, g.height() - 1), screen.ref_level_dbm,
-                    screen.span_hz > 0 ? screen.span_hz : 1.0};
-  painter.setClipRect(g);
-  DrawChannelWidth(painter, screen, scale);
-  DrawLimitLine(painter, screen, scale);
-  DrawTrace(painter, screen, scale, margins);
-  DrawMarker(painter, screen, scale);
-  painter.setClipping(false);
+  SetScreenFont(painter, layout.font_pixels);
+  DrawGraticule(painter, layout.graticule);
+  DrawLayers(painter, Ink{}, screen, margins, layout.graticule);
   DrawTexts(painter, layout);
   painter.restore();
+}
+
+bool DrawScreenChange(QPainter& painter, const gpibsim_screen& before, const gpibsim_screen& now,
+                      const QRect& area) {
+  const MaskMargins old_margins = SegmentMargins(before);
+  const ScreenLayout old_layout = LayOutScreen(Texts(before, old_margins), area, ScreenFont());
+  const MaskMargins margins = SegmentMargins(now);
+  const ScreenLayout layout = LayOutScreen(Texts(now, margins), area, ScreenFont());
+  if (layout.graticule != old_layout.graticule || layout.font_pixels != old_layout.font_pixels) {
+    DrawScreen(painter, now, area);
+    return false;
+  }
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  // Off with the old: texts (a glyph may reach a pixel past its advance, and
+  // the gaps between texts are wider), badges, and the layers over the
+  // graticule, which then goes back whole.
+  const QColor background(kScreenBackground);
+  for (const PlacedText& t : old_layout.texts) {
+    painter.fillRect(t.badge ? t.box : t.box.adjusted(-2, 0, 2, 0), background);
+  }
+  DrawLayers(painter, Ink{true}, before, old_margins, old_layout.graticule);
+  DrawGraticule(painter, layout.graticule);
+  // On with the new, as DrawScreen draws it.
+  SetScreenFont(painter, layout.font_pixels);
+  DrawLayers(painter, Ink{}, now, margins, layout.graticule);
+  DrawTexts(painter, layout);
+  painter.restore();
+  return true;
 }
 
 }  // namespace maskcheck

@@ -82,4 +82,13 @@ ScreenLayout LayOutScreen(const gpibsim_screen& screen, const QRect& area);
 // Draws the whole screen into `area`.
 void DrawScreen(QPainter& painter, const gpibsim_screen& screen, const QRect& area);
 
+// Turns a picture that DrawScreen drew of `before` into that of `now`, pixel
+// for pixel, touching only what can differ: the old texts and layers go in
+// the background's colour, the graticule comes back, the new ones are drawn.
+// Far cheaper than a whole frame on a large screen, whose cost is filling
+// every pixel. Where the layout moved (font, graticule) it draws the whole
+// screen and returns false.
+bool DrawScreenChange(QPainter& painter, const gpibsim_screen& before, const gpibsim_screen& now,
+                      const QRect& area);
+
 }  // namespace maskcheck

@@ -148,9 +148,11 @@ class AnalyzerScreenTest : public QObject {
   void screenshotAfterRun() {
     QFETCH(bool, no_screen);
     setenv("GPIBSIM_DUT", "failing", 1);
-    const QString file =
-        QDir(QStringLiteral(SCREENSHOT_DIR))
-            .filePath(no_screen ? "run_screenshot_hidden.png" : "run_screenshot.png");
+    const QString file = QDir(QStringLiteral(SCREENSHOT_DIR))
+                             .filePath(QStringLiteral("run_screenshot%1%2.png")
+                                           .arg(no_screen ? "_hidden" : "",
+                                                // the run at a scale of 2 beside this one
+                                                qApp->devicePixelRatio() > 1 ? "_scaled" : ""));
     QFile::remove(file);
     Bench b;
     b.form.show();

@@ -160,6 +160,59 @@ class ScreenDrawingTest : public QObject {
     }
   }
 
+  // A change drawn over the last picture gives the very pixels of a whole
+  // new picture: between runs of both standards and transmitters, with the
+  // marker, the overload and the verdict coming and going, at several sizes
+  // and at a scale of 2.
+  void changeOverTheLastPicture_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("800x560") << QSize(800, 560) << 1.0;
+    QTest::newRow("320x240") << QSize(320, 240) << 1.0;
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << 1.0;
+    QTest::newRow("800x560 at 2") << QSize(800, 560) << 2.0;
+  }
+  void changeOverTheLastPicture() {
+    QFETCH(QSize, size);
+    QFETCH(double, ratio);
+    const auto a_fail = JudgedScreen(WlanStandard::Std11a, "failing", "30");
+    const auto a_pass = JudgedScreen(WlanStandard::Std11a, "compliant", "30");
+    const auto b_fail = JudgedScreen(WlanStandard::Std11b, "failing", "30");
+    QVERIFY(a_fail && a_pass && b_fail);
+    auto a_moved = std::make_unique<gpibsim_screen>(*a_fail);
+    a_moved->marker_point = 40;
+    a_moved->marker_dbm = a_moved->trace_dbm[40];
+    a_moved->overloaded = !a_moved->overloaded;
+    a_moved->check_on = 0;
+    a_moved->trace_dbm[200] = a_moved->ref_level_dbm + 3;  // over range
+    struct Step {
+      const gpibsim_screen* before;
+      const gpibsim_screen* now;
+      bool same_layout;
+    };
+    const Step steps[] = {{a_fail.get(), a_pass.get(), true},
+                          {a_pass.get(), a_fail.get(), true},
+                          {a_fail.get(), a_moved.get(), true},
+                          {a_moved.get(), a_fail.get(), true},
+                          {a_fail.get(), b_fail.get(), false}};
+    const QRect area(QPoint(0, 0), size);
+    const QSize pixels = (QSizeF(size) * ratio).toSize();
+    for (const Step& step : steps) {
+      QImage changed(pixels, QImage::Format_RGB32);
+      changed.setDevicePixelRatio(ratio);
+      QImage whole = changed;
+      QPainter painter(&changed);
+      maskcheck::DrawScreen(painter, *step.before, area);
+      QCOMPARE(maskcheck::DrawScreenChange(painter, *step.before, *step.now, area),
+               step.same_layout);
+      painter.end();
+      QPainter fresh(&whole);
+      maskcheck::DrawScreen(fresh, *step.now, area);
+      fresh.end();
+      QVERIFY(changed == whole);
+    }
+  }
+
   // Any size draws; the graticule keeps inside the area.
   void sizes() {
     const auto screen = JudgedScreen(WlanStandard::Std11a, "failing", "30");

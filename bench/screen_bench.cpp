@@ -1,7 +1,8 @@
 // Cost of one frame of the simulated analyzer's screen: drawing a 501-point
-// trace with its limit line, crossings and annotations into an image of the
-// window's size (and a large one), and taking the snapshot from the model.
-// A frame must cost well under 2 ms.
+// trace with its limit line, crossings and annotations into an image from
+// the window's minimum to 3840 x 2160 device pixels, whole and as the change
+// of one sweep; the layout alone; and taking the snapshot from the model.
+// A frame of a change must cost at most 2 ms at 3840 x 2160.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -11,8 +12,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "screen/screen_drawing.h"
+#include "screen/screen_layout.h"
 #include "sim/model/analyzer.h"
 #include "sim/screen/screen_snapshot.h"
 
@@ -73,17 +77,87 @@ const gpibsim_screen& Snapshot() {
   return *screen;
 }
 
+// The sweep after: another trace, the same settings.
+const gpibsim_screen& NextSnapshot() {
+  static const std::unique_ptr<gpibsim_screen> screen = [] {
+    gpibsim::Analyzer a = FailingAnalyzer();
+    a.Execute("TS", 100.0);
+    a.AdvanceTo(101.0);
+    auto s = std::make_unique<gpibsim_screen>();
+    gpibsim::FillScreen(a, *s);
+    return s;
+  }();
+  return *screen;
+}
+
+// Logical width and height, and the device pixels to a logical one.
+QImage Target(const benchmark::State& state) {
+  const int ratio = int(state.range(2));
+  QImage image(int(state.range(0)) * ratio, int(state.range(1)) * ratio, QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  return image;
+}
+
+QRect Area(const benchmark::State& state) {
+  return QRect(0, 0, int(state.range(0)), int(state.range(1)));
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (const auto& size : std::vector<std::vector<int64_t>>{{320, 240, 1},
+                                                            {800, 560, 1},
+                                                            {1600, 1000, 1},
+                                                            {1920, 1080, 1},
+                                                            {3840, 2160, 1},
+                                                            {1920, 1080, 2}}) {
+    b->Args(size);
+  }
+  b->ArgNames({"w", "h", "scale"})->Unit(benchmark::kMicrosecond);
+}
+
+// A whole frame: the first after a resize or an expose.
 void BM_DrawScreen(benchmark::State& state) {
-  QImage image(int(state.range(0)), int(state.range(1)), QImage::Format_RGB32);
+  QImage image = Target(state);
   const gpibsim_screen& screen = Snapshot();
   for (auto _ : state) {
     QPainter painter(&image);
-    maskcheck::DrawScreen(painter, screen, image.rect());
+    maskcheck::DrawScreen(painter, screen, Area(state));
     painter.end();
     benchmark::DoNotOptimize(image.constBits());
   }
 }
-BENCHMARK(BM_DrawScreen)->Args({800, 560})->Args({1600, 1000})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawScreen)->Apply(Sizes);
+
+// The frame of a new sweep over the last picture: what the window draws
+// whenever the snapshot changes.
+void BM_DrawScreenChange(benchmark::State& state) {
+  QImage image = Target(state);
+  const gpibsim_screen* shown = &Snapshot();
+  const gpibsim_screen* next = &NextSnapshot();
+  {
+    QPainter painter(&image);
+    maskcheck::DrawScreen(painter, *shown, Area(state));
+  }
+  for (auto _ : state) {
+    QPainter painter(&image);
+    if (!maskcheck::DrawScreenChange(painter, *shown, *next, Area(state))) {
+      state.SkipWithError("the layout moved between the two sweeps");
+      break;
+    }
+    painter.end();
+    std::swap(shown, next);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_DrawScreenChange)->Apply(Sizes);
+
+void BM_LayOutScreen(benchmark::State& state) {
+  const gpibsim_screen& screen = Snapshot();
+  const QRect area(0, 0, int(state.range(0)), int(state.range(1)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(maskcheck::GraticuleRect(screen, area));
+  }
+}
+BENCHMARK(BM_LayOutScreen)->Args({800, 560})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 
 void BM_FillSnapshot(benchmark::State& state) {
   auto screen = std::make_unique<gpibsim_screen>();

@@ -7,12 +7,17 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "screen/screen_change.h"
 #include "screen/screen_drawing.h"
 
 namespace maskcheck {
 
 AnalyzerScreen::AnalyzerScreen(ScreenSnapshotFn snapshot, QWidget* parent)
-    : QWidget(parent), picture_(snapshot), shown_(std::make_unique<gpibsim_screen>()) {
+    : QWidget(parent),
+      picture_(snapshot),
+      shown_(std::make_unique<gpibsim_screen>()),
+      incoming_(std::make_unique<gpibsim_screen>()),
+      drawn_(std::make_unique<gpibsim_screen>()) {
   setWindowTitle(QStringLiteral("Simulated analyzer screen"));
   // Closing the main window ends the program even while this one is open.
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -23,19 +28,25 @@ AnalyzerScreen::AnalyzerScreen(ScreenSnapshotFn snapshot, QWidget* parent)
   since_frame_.start();
   timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(kScreenFrameMs);
-  connect(&timer_, &QTimer::timeout, this, [this] { Refresh(); });
+  connect(&timer_, &QTimer::timeout, this, [this] { RefreshIfChanged(); });
   timer_.start();
 }
 
 AnalyzerScreen::~AnalyzerScreen() = default;
 
-void AnalyzerScreen::Refresh() {
-  if (!isVisible() || held_) return;
-  if (picture_.Take(*shown_)) {
-    since_frame_.restart();
-    ++frames_;
-    repaint();
-  }
+void AnalyzerScreen::RefreshIfChanged() {
+  if (!isVisible() || held_ || since_frame_.elapsed() < kScreenFrameMs) return;
+  if (!picture_.Take(*incoming_) || SameScreen(*incoming_, *shown_)) return;
+  std::swap(shown_, incoming_);
+  since_frame_.restart();
+  ++frames_;
+  RepaintChange();
+}
+
+void AnalyzerScreen::RepaintChange() {
+  change_only_ = true;
+  repaint();
+  change_only_ = false;
 }
 
 void AnalyzerScreen::RunStarted() {
@@ -56,18 +67,36 @@ void AnalyzerScreen::PassEnded() {
   *shown_ = picture_.Judged();
   since_frame_.restart();
   ++frames_;
-  repaint();
+  RepaintChange();
   timer_.start();  // the next timed frame a full frame later
 }
 
-void AnalyzerScreen::paintEvent(QPaintEvent*) {
+void AnalyzerScreen::paintEvent(QPaintEvent* event) {
+  ++paints_;
   QPainter painter(this);
-  DrawScreen(painter, *shown_, rect());
+  // Only a change of snapshot over the whole window, whose last picture is
+  // still in the backing store at the same size and without the note, is
+  // drawn as a change; anything else (first paint, resize, expose) whole.
+  const bool change = change_only_ && drawn_valid_ && !held_ && !drawn_held_ &&
+                      drawn_size_ == size() && drawn_ratio_ == devicePixelRatioF() &&
+                      event->rect() == rect();
+  if (change) {
+    DrawScreenChange(painter, *drawn_, *shown_, rect());
+  } else {
+    DrawScreen(painter, *shown_, rect());
+  }
+  *drawn_ = *shown_;
+  drawn_valid_ = true;
+  drawn_held_ = held_;
+  drawn_size_ = size();
+  drawn_ratio_ = devicePixelRatioF();
   if (held_) {
     // Bottom centre of the graticule, clear of the analyzer's own texts.
-    const QRect g = GraticuleRect(rect());
-    const QString note = QStringLiteral("VIEW: last judgement of the run (click for live)");
+    const QRect g = GraticuleRect(*shown_, rect());
     const QFontMetrics fm = painter.fontMetrics();
+    const QString note =
+        fm.elidedText(QStringLiteral("VIEW: last judgement of the run (click for live)"),
+                      Qt::ElideRight, g.width() - 2 * fm.height());
     QRect box(0, 0, fm.horizontalAdvance(note) + fm.height(), fm.height() + fm.height() / 2);
     box.moveCenter(QPoint(g.center().x(), g.bottom() - box.height()));
     painter.fillRect(box, QColor(kScreenText));
@@ -79,7 +108,10 @@ void AnalyzerScreen::paintEvent(QPaintEvent*) {
 void AnalyzerScreen::mousePressEvent(QMouseEvent*) {
   if (!held_) return;
   held_ = false;
-  Refresh();
+  picture_.Take(*shown_);
+  since_frame_.restart();
+  ++frames_;
+  repaint();
 }
 
 }  // namespace maskcheck

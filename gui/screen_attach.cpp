@@ -10,6 +10,7 @@
 
 #include "main_window.h"
 #include "measurement/run_observer.h"
+#include "screen_placement.h"
 
 namespace maskcheck {
 
@@ -38,15 +39,24 @@ class ScreenObserver final : public QObject, public RunObserver {
   QString file_;
 };
 
-void PlaceBeside(AnalyzerScreen& screen, const QWidget& window) {
+// By the placement rule, on the main window's screen. The screen window's
+// frame is taken to be as thick as the main window's (it is not known
+// before it is shown).
+void Place(AnalyzerScreen& screen, QWidget& window) {
+  const QScreen* display = window.screen();
+  if (display == nullptr) return;
   const QRect frame = window.frameGeometry();
-  QPoint at(frame.right() + kGap, frame.top());
-  if (const QScreen* display = window.screen()) {
-    const QRect room = display->availableGeometry();
-    if (at.x() + screen.width() > room.right())
-      at.setX(std::max(room.left(), room.right() - screen.width()));
+  const QRect client = window.geometry();
+  const QSize decoration = frame.size() - client.size();
+  const Placement p = PlaceScreen(frame, display->availableGeometry(), screen.size() + decoration,
+                                  screen.minimumSize() + decoration, kGap);
+  screen.resize(p.frame.size() - decoration);
+  screen.move(p.frame.topLeft());
+  if (p.place == ScreenPlace::kBehind) {
+    screen.show();
+    screen.lower();
+    window.raise();
   }
-  screen.move(at);
 }
 
 }  // namespace
@@ -59,7 +69,7 @@ std::unique_ptr<AnalyzerScreen> AttachScreen(ScreenSnapshotFn snapshot,
   auto screen = std::make_unique<AnalyzerScreen>(snapshot);
   window.Session().AddObserver(*new ScreenObserver(*screen, options.screenshot_file));
   if (!options.no_screen) {
-    PlaceBeside(*screen, window);
+    Place(*screen, window);
     screen->show();
   }
   return screen;

@@ -4,14 +4,22 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
 #include <QLineF>
 #include <QPainter>
 #include <QPointF>
+#include <QStaticText>
 #include <QString>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
+
+#include "margin_table.h"
+#include "screen_layout.h"
 
 namespace maskcheck {
 
@@ -20,14 +28,6 @@ namespace {
 constexpr int kDivisions = 10;
 constexpr double kDbPerDivision = 10.0;
 constexpr int kPoints = GPIBSIM_SCREEN_TRACE_POINTS;
-
-int FontPixels(const QRect& area) {
-  return std::clamp(area.height() / 36, 9, 16);
-}
-
-int LineHeight(int font_pixels) {
-  return font_pixels * 7 / 5;
-}
 
 // Screen position of levels and offsets inside the graticule.
 struct Scale {
@@ -109,30 +109,44 @@ QString TraceModeText(const gpibsim_screen& s) {
   return QStringLiteral("A: CLEAR WRITE");
 }
 
+// The colours a layer is drawn in: its own, or the background's all over to
+// take the layer off again (the same pixels, as nothing is antialiased).
+struct Ink {
+  bool erase = false;
+  QColor Of(QRgb colour) const { return QColor(erase ? kScreenBackground : colour); }
+};
+
+// Draws lines at least one logical pixel wide at any device pixel ratio:
+// with the one-device-pixel cosmetic pen, which has the raster engine's fast
+// path, once more for each further device pixel, a device pixel down and
+// right each time (a wide pen would go through the much slower stroker).
+template <class Draw>
+void ThinStroke(QPainter& p, const Ink& ink, QRgb colour, Draw draw) {
+  const QPaintDevice* device = p.device();
+  const double ratio = device != nullptr ? device->devicePixelRatioF() : 1.0;
+  const int passes = std::max(1, int(std::lround(ratio)));
+  p.setPen(QPen(ink.Of(colour), 0));
+  for (int k = 0; k < passes; ++k) {
+    const double step = k / ratio;
+    p.translate(step, step);
+    draw();
+    p.translate(-step, -step);
+  }
+}
+
 void DrawGraticule(QPainter& p, const QRect& g) {
-  p.setPen(QPen(QColor(kScreenGraticule), 0));
   QVarLengthArray<QLineF, 2 * (kDivisions + 1)> lines;
   for (int i = 0; i <= kDivisions; ++i) {
-    const double x = g.left() + double(g.width()) * i / kDivisions;
-    const double y = g.top() + double(g.height()) * i / kDivisions;
+    const double x = g.left() + double(g.width() - 1) * i / kDivisions;
+    const double y = g.top() + double(g.height() - 1) * i / kDivisions;
     lines.append(QLineF(x, g.top(), x, g.bottom()));
     lines.append(QLineF(g.left(), y, g.right(), y));
   }
-  p.drawLines(lines.constData(), int(lines.size()));
+  ThinStroke(p, Ink{}, kScreenGraticule,
+             [&] { p.drawLines(lines.constData(), int(lines.size())); });
 }
 
-bool Judged(const gpibsim_screen& s, int i) {
-  return !std::isnan(s.line_dbm_at[i]);
-}
-
-// The point breaks the line (lies above it, or below a line the trace must
-// stay above).
-bool Breaks(const gpibsim_screen& s, int i) {
-  if (!Judged(s, i)) return false;
-  return s.line_above ? s.trace_dbm[i] < s.line_dbm_at[i] : s.trace_dbm[i] > s.line_dbm_at[i];
-}
-
-void DrawLimitLine(QPainter& p, const gpibsim_screen& s, const Scale& sc) {
+void DrawLimitLine(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scale& sc) {
   if (!s.line_on || s.line_points < 2 || (s.line_relative && !s.reference_valid)) return;
   const double base = (s.shift_on ? s.shift_db : 0.0) + s.reference_dbm;
   const int n = std::min(s.line_points, GPIBSIM_SCREEN_LINE_POINTS);
@@ -140,116 +154,149 @@ void DrawLimitLine(QPainter& p, const gpibsim_screen& s, const Scale& sc) {
   for (int i = 0; i < n; ++i) {
     points.append(QPointF(sc.X(s.line[i].offset_hz), sc.YLine(s.line[i].level_db + base)));
   }
-  p.setPen(QPen(QColor(kScreenLine), 0));
-  p.drawPolyline(points.constData(), int(points.size()));
+  ThinStroke(p, ink, kScreenLine, [&] { p.drawPolyline(points.constData(), int(points.size())); });
 }
 
-// The trace, its parts beyond the line in red, and a ring where it crosses
-// the line.
-void DrawTrace(QPainter& p, const gpibsim_screen& s, const Scale& sc) {
+// The channel-power mode's integration width: a line at each of its edges.
+void DrawChannelWidth(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scale& sc) {
+  if (s.version < 2 || !s.channel_power_on) return;
+  ThinStroke(p, ink, kScreenChannel, [&] {
+    for (const double edge : {-s.channel_width_hz / 2, s.channel_width_hz / 2}) {
+      const double x = sc.X(edge);
+      p.drawLine(QLineF(x, sc.g.top(), x, sc.g.bottom()));
+    }
+  });
+}
+
+// The trace, its parts beyond the line in red, a ring on the worst point of
+// each run beyond it, and a mark on the worst point outside the in-band.
+void DrawTrace(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scale& sc,
+               const MaskMargins& margins) {
   QPointF points[kPoints];
   for (int i = 0; i < kPoints; ++i) points[i] = QPointF(sc.XOfPoint(i), sc.Y(s.trace_dbm[i]));
-  p.setPen(QPen(QColor(kScreenTrace), 0));
-  p.drawPolyline(points, kPoints);
+  ThinStroke(p, ink, kScreenTrace, [&] { p.drawPolyline(points, kPoints); });
 
-  QVarLengthArray<QLineF, kPoints> over;
-  QVarLengthArray<QPointF, 64> crossings;
-  for (int i = 0; i < kPoints; ++i) {
-    if (Breaks(s, i)) {
-      if (i > 0) over.append(QLineF(points[i - 1], points[i]));
-      if (i + 1 < kPoints) over.append(QLineF(points[i], points[i + 1]));
+  const std::vector<CrossingRun> runs = CrossingRuns(s);
+  const double r = std::max(3.0, sc.g.width() / 220.0);
+  ThinStroke(p, ink, kScreenTraceOver, [&] {
+    for (const CrossingRun& run : runs) {
+      const int from = std::max(0, run.first - 1);
+      const int to = std::min(kPoints - 1, run.last + 1);
+      p.drawPolyline(points + from, to - from + 1);
     }
-    if (i > 0 && Judged(s, i - 1) && Judged(s, i) && Breaks(s, i - 1) != Breaks(s, i) &&
-        crossings.size() < 64) {
-      // Where the difference to the line changes sign, between the points.
-      const double d0 = s.trace_dbm[i - 1] - s.line_dbm_at[i - 1];
-      const double d1 = s.trace_dbm[i] - s.line_dbm_at[i];
-      const double t = d0 == d1 ? 0.5 : std::clamp(d0 / (d0 - d1), 0.0, 1.0);
-      const double x = points[i - 1].x() + t * (points[i].x() - points[i - 1].x());
-      const double level = s.line_dbm_at[i - 1] + t * (s.line_dbm_at[i] - s.line_dbm_at[i - 1]);
-      crossings.append(QPointF(x, sc.Y(level)));
-    }
+    for (const CrossingRun& run : runs) p.drawEllipse(points[run.worst], r, r);
+  });
+
+  if (margins.worst_outside) {
+    const SegmentMargin& worst = margins.segments[*margins.worst_outside];
+    const QPointF at = points[worst.point];
+    const QPointF mark[] = {at + QPointF(-r, -2.5 * r), at + QPointF(r, -2.5 * r),
+                            at + QPointF(0, -r)};
+    p.setBrush(ink.Of(kScreenWorst));
+    ThinStroke(p, ink, kScreenWorst, [&] { p.drawPolygon(mark, 3); });
+    p.setBrush(Qt::NoBrush);
   }
-  p.setPen(QPen(QColor(kScreenTraceOver), 0));
-  p.drawLines(over.constData(), int(over.size()));
-  const double r = std::max(2.5, sc.g.width() / 260.0);
-  for (const QPointF& c : crossings) p.drawEllipse(c, r, r);
 }
 
-void DrawMarker(QPainter& p, const gpibsim_screen& s, const Scale& sc) {
+void DrawMarker(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scale& sc) {
   if (!s.marker_on || s.marker_point < 0 || s.marker_point >= kPoints) return;
   const QPointF at(sc.XOfPoint(s.marker_point), sc.Y(s.marker_dbm));
   const double r = std::max(4.0, sc.g.width() / 120.0);
   const QPointF diamond[] = {at + QPointF(0, -2 * r), at + QPointF(r, -r), at,
                              at + QPointF(-r, -r)};
-  p.setPen(QPen(QColor(kScreenMarker), 0));
-  p.setBrush(QColor(kScreenMarker));
-  p.drawPolygon(diamond, 4);
+  p.setBrush(ink.Of(kScreenMarker));
+  ThinStroke(p, ink, kScreenMarker, [&] { p.drawPolygon(diamond, 4); });
   p.setBrush(Qt::NoBrush);
 }
 
-// A label on a filled box, for PASS, FAIL and IF OVLD.
-void DrawBadge(QPainter& p, const QString& text, QRgb fill, const QPoint& corner, bool right) {
+// The texts laid out once and kept across frames (most stay the same from
+// one frame to the next): drawing a laid-out text skips the shaping.
+const QStaticText& Prepared(const QString& text, const QFont& font) {
+  thread_local QHash<std::pair<QString, QString>, QStaticText> cache;
+  if (cache.size() > 2048) cache.clear();
+  const auto key = std::make_pair(font.key(), text);
+  auto found = cache.find(key);
+  if (found == cache.end()) {
+    QStaticText prepared(text);
+    prepared.setTextFormat(Qt::PlainText);
+    prepared.setPerformanceHint(QStaticText::AggressiveCaching);
+    prepared.prepare(QTransform(), font);
+    found = cache.insert(key, prepared);
+  }
+  return *found;
+}
+
+// Each text at its box's left (a badge's centred), its font's height
+// centred in the box.
+void DrawTexts(QPainter& p, const ScreenLayout& layout) {
   const QFontMetrics fm = p.fontMetrics();
-  const int pad = fm.height() / 4;
-  QRect box(0, 0, fm.horizontalAdvance(text) + 4 * pad, fm.height() + 2 * pad);
-  if (right) {
-    box.moveTopRight(corner);
-  } else {
-    box.moveTopLeft(corner);
-  }
-  p.fillRect(box, QColor(fill));
-  p.setPen(QColor(kScreenBackground));
-  p.drawText(box, Qt::AlignCenter, text);
-}
-
-void DrawAnnotations(QPainter& p, const gpibsim_screen& s, const QRect& area, const QRect& g,
-                     int lh) {
-  const ScreenTexts t = AnnotationTexts(s);
-  const int f = p.fontMetrics().height();
-  const QRect top1(g.left(), area.top() + lh / 4, g.width(), lh);
-  const QRect top2 = top1.translated(0, lh);
-  const QRect bottom1(g.left(), g.bottom() + lh / 4, g.width(), lh);
-  const QRect bottom2 = bottom1.translated(0, lh);
-  const int third = g.width() / 3;
-  const QRect middle1(top1.left() + third, top1.top(), third, lh);
-  const QRect middle2(bottom2.left() + third, bottom2.top(), third, lh);
-  const auto left = Qt::AlignLeft | Qt::AlignVCenter;
-  const auto centre = Qt::AlignHCenter | Qt::AlignVCenter;
-  const auto right = Qt::AlignRight | Qt::AlignVCenter;
-
-  p.setPen(QColor(kScreenText));
-  p.drawText(top1, left, t.reference);
-  p.drawText(middle1, centre, t.attenuation);
-  QString line2 =
-      t.scale + QStringLiteral("   ") + t.detector + QStringLiteral("   ") + t.trace_mode;
-  if (!t.shift.isEmpty()) line2 += QStringLiteral("   ") + t.shift;
-  p.drawText(top2, left, line2);
-  p.drawText(bottom1, left, t.centre);
-  p.drawText(bottom1, right, t.span);
-  p.drawText(bottom2, left, t.rbw);
-  p.drawText(middle2, centre, t.vbw);
-  p.drawText(bottom2, right, t.sweep);
-  if (!t.marker.isEmpty()) {
-    p.setPen(QColor(kScreenMarker));
-    p.drawText(top1, right, t.marker);
-  }
-  if (!t.margin.isEmpty()) {
-    p.setPen(QColor(s.worst_margin_db < 0 ? kScreenTraceOver : kScreenText));
-    p.drawText(top2, right, t.margin);
-  }
-
-  const QPoint inset(f / 2, f / 2);
-  if (!t.overload.isEmpty()) DrawBadge(p, t.overload, kScreenOverload, g.topLeft() + inset, false);
-  if (!t.verdict.isEmpty()) {
-    DrawBadge(p, t.verdict, s.judgement == GPIBSIM_JUDGE_PASS ? kScreenPass : kScreenTraceOver,
-              g.topRight() + QPoint(-inset.x(), inset.y()), true);
+  const QFont font = p.font();
+  for (const PlacedText& t : layout.texts) {
+    const QStaticText& text = Prepared(t.text, font);
+    const int top = t.box.top() + (t.box.height() - fm.height()) / 2;
+    if (t.badge) {
+      p.fillRect(t.box, QColor(t.colour));
+      p.setPen(QColor(kScreenBackground));
+      const int x = t.box.left() + (t.box.width() - int(std::lround(text.size().width()))) / 2;
+      p.drawStaticText(QPoint(x, top), text);
+    } else {
+      p.setPen(QColor(t.colour));
+      p.drawStaticText(QPoint(t.box.left(), top), text);
+    }
   }
 }
 
-}  // namespace
+QString MarginCell(const SegmentMargin* m) {
+  if (m == nullptr) return QString();
+  if (!m->judged) return QStringLiteral("---");
+  return QStringLiteral("%1 @ %2").arg(Signed(m->margin_db, 2), Signed(m->offset_hz / 1e6, 2));
+}
 
-ScreenTexts AnnotationTexts(const gpibsim_screen& s) {
+QString RangeText(double from_hz, double to_hz) {
+  return QStringLiteral("%1-%2").arg(Number(from_hz / 1e6, 1), Number(to_hz / 1e6, 1));
+}
+
+// The table's rows: segments paired by their order out from the centre.
+std::vector<MarginRowTexts> MarginRows(const MaskMargins& m) {
+  std::vector<const SegmentMargin*> lower;
+  std::vector<const SegmentMargin*> upper;
+  for (const SegmentMargin& seg : m.segments) {
+    if (seg.side == MaskSide::kLower) lower.insert(lower.begin(), &seg);
+    if (seg.side == MaskSide::kUpper) upper.push_back(&seg);
+  }
+  std::vector<MarginRowTexts> rows;
+  for (std::size_t i = 0; i < std::max(lower.size(), upper.size()); ++i) {
+    const SegmentMargin* lo = i < lower.size() ? lower[i] : nullptr;
+    const SegmentMargin* up = i < upper.size() ? upper[i] : nullptr;
+    MarginRowTexts row;
+    row.range = up != nullptr ? RangeText(std::fabs(up->from_hz), std::fabs(up->to_hz))
+                              : RangeText(std::fabs(lo->to_hz), std::fabs(lo->from_hz));
+    row.lower = MarginCell(lo);
+    row.upper = MarginCell(up);
+    row.lower_fails = lo != nullptr && lo->judged && lo->margin_db < 0;
+    row.upper_fails = up != nullptr && up->judged && up->margin_db < 0;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+QString MarginText(const char* label, double db, double offset_hz) {
+  return QStringLiteral("%1 %2 dB @ %3 MHz")
+      .arg(QLatin1String(label), Signed(db, 2), Signed(offset_hz / 1e6, 2));
+}
+
+bool OverRange(const gpibsim_screen& s) {
+  return std::any_of(std::begin(s.trace_dbm), std::end(s.trace_dbm),
+                     [&s](double v) { return v >= s.ref_level_dbm; });
+}
+
+QFont ScreenFont() {
+  QFont font = QGuiApplication::font();
+  font.setBold(true);
+  return font;
+}
+
+ScreenTexts Texts(const gpibsim_screen& s, const MaskMargins& margins) {
   ScreenTexts t;
   t.reference = QStringLiteral("REF %1 dBm").arg(Number(s.ref_level_dbm, 1));
   t.attenuation = QStringLiteral("ATT %1 dB").arg(Number(s.att_db, 0));
@@ -262,9 +309,31 @@ ScreenTexts AnnotationTexts(const gpibsim_screen& s) {
   t.trace_mode = TraceModeText(s);
   if (s.line_on && s.shift_on)
     t.shift = QStringLiteral("LIM SHIFT %1 dB").arg(Signed(s.shift_db, 1));
-  if (s.margin_valid) {
-    t.margin = QStringLiteral("MARGIN %1 dB @ %2 MHz")
-                   .arg(Signed(s.worst_margin_db, 2), Signed(s.worst_margin_offset_hz / 1e6, 2));
+  if (margins.worst_outside) {
+    const SegmentMargin& w = margins.segments[*margins.worst_outside];
+    t.margin = MarginText("MARGIN", w.margin_db, w.offset_hz);
+    t.margin_fails = w.margin_db < 0;
+  } else if (s.margin_valid && margins.segments.empty()) {
+    // A line without segments to tell apart: the snapshot's own worst point.
+    t.margin = MarginText("MARGIN", s.worst_margin_db, s.worst_margin_offset_hz);
+    t.margin_fails = s.worst_margin_db < 0;
+  }
+  if (margins.in_band && margins.segments[*margins.in_band].judged) {
+    const SegmentMargin& m = margins.segments[*margins.in_band];
+    t.in_band = MarginText("IN-BAND", m.margin_db, m.offset_hz);
+  }
+  t.margin_rows = MarginRows(margins);
+  if (!t.margin_rows.empty()) {
+    t.margin_header[0] = QStringLiteral("OFFSET MHz");
+    t.margin_header[1] = QStringLiteral("LOWER dB @ MHz");
+    t.margin_header[2] = QStringLiteral("UPPER dB @ MHz");
+  }
+  if (s.version >= 2 && s.channel_power_on) {
+    t.channel_power =
+        QStringLiteral("CH PWR %1 / %2")
+            .arg(s.channel_power_valid ? Number(s.channel_power_dbm, 2) + QStringLiteral(" dBm")
+                                       : QStringLiteral("---"),
+                 SpanText(s.channel_width_hz));
   }
   t.centre = QStringLiteral("CENTER ") + FrequencyText(s.center_hz);
   t.span = QStringLiteral("SPAN ") + SpanText(s.span_hz);
@@ -273,38 +342,89 @@ ScreenTexts AnnotationTexts(const gpibsim_screen& s) {
   t.sweep = QStringLiteral("SWP ") + SweepText(s.sweep_time_s);
   if (s.check_on && s.judgement == GPIBSIM_JUDGE_PASS) t.verdict = QStringLiteral("PASS");
   if (s.check_on && s.judgement == GPIBSIM_JUDGE_FAIL) t.verdict = QStringLiteral("FAIL");
+  t.verdict_pass = s.judgement == GPIBSIM_JUDGE_PASS;
   if (s.overloaded) t.overload = QStringLiteral("IF OVLD");
+  if (OverRange(s)) t.over_range = QStringLiteral("OVER RANGE");
   return t;
 }
 
-QRect GraticuleRect(const QRect& area) {
-  const int f = FontPixels(area);
-  const int lh = LineHeight(f);
-  const int band = 2 * lh + lh / 2;
-  return QRect(area.left() + f, area.top() + band, std::max(10, area.width() - 2 * f),
-               std::max(10, area.height() - 2 * band));
+}  // namespace
+
+ScreenTexts AnnotationTexts(const gpibsim_screen& s) {
+  return Texts(s, SegmentMargins(s));
 }
 
+ScreenLayout LayOutScreen(const gpibsim_screen& screen, const QRect& area) {
+  return LayOutScreen(AnnotationTexts(screen), area, ScreenFont());
+}
+
+QRect GraticuleRect(const gpibsim_screen& screen, const QRect& area) {
+  return LayOutScreen(screen, area).graticule;
+}
+
+namespace {
+
+// Everything inside the graticule that follows the analyzer, clipped to it.
+void DrawLayers(QPainter& p, const Ink& ink, const gpibsim_screen& screen,
+                const MaskMargins& margins, const QRect& g) {
+  const Scale scale{QRectF(g.left(), g.top(), g.width() - 1, g.height() - 1), screen.ref_level_dbm,
+                    screen.span_hz > 0 ? screen.span_hz : 1.0};
+  p.setClipRect(g);
+  DrawChannelWidth(p, ink, screen, scale);
+  DrawLimitLine(p, ink, screen, scale);
+  DrawTrace(p, ink, screen, scale, margins);
+  DrawMarker(p, ink, screen, scale);
+  p.setClipping(false);
+}
+
+void SetScreenFont(QPainter& painter, int pixels) {
+  QFont font = ScreenFont();
+  font.setPixelSize(pixels);
+  painter.setFont(font);
+}
+
+}  // namespace
+
 void DrawScreen(QPainter& painter, const gpibsim_screen& screen, const QRect& area) {
+  const MaskMargins margins = SegmentMargins(screen);
+  const ScreenLayout layout = LayOutScreen(Texts(screen, margins), area, ScreenFont());
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.fillRect(area, QColor(kScreenBackground));
-  QFont font = painter.font();
-  font.setPixelSize(FontPixels(area));
-  font.setBold(true);
-  painter.setFont(font);
-
-  const QRect g = GraticuleRect(area);
-  DrawGraticule(painter, g);
-  const Scale scale{QRectF(g.left(), g.top(), g.width() - 1, g.height() - 1), screen.ref_level_dbm,
-                    screen.span_hz > 0 ? screen.span_hz : 1.0};
-  painter.setClipRect(g.adjusted(0, 0, 1, 1));
-  DrawLimitLine(painter, screen, scale);
-  DrawTrace(painter, screen, scale);
-  DrawMarker(painter, screen, scale);
-  painter.setClipping(false);
-  DrawAnnotations(painter, screen, area, g, LineHeight(FontPixels(area)));
+  SetScreenFont(painter, layout.font_pixels);
+  DrawGraticule(painter, layout.graticule);
+  DrawLayers(painter, Ink{}, screen, margins, layout.graticule);
+  DrawTexts(painter, layout);
   painter.restore();
+}
+
+bool DrawScreenChange(QPainter& painter, const gpibsim_screen& before, const gpibsim_screen& now,
+                      const QRect& area) {
+  const MaskMargins old_margins = SegmentMargins(before);
+  const ScreenLayout old_layout = LayOutScreen(Texts(before, old_margins), area, ScreenFont());
+  const MaskMargins margins = SegmentMargins(now);
+  const ScreenLayout layout = LayOutScreen(Texts(now, margins), area, ScreenFont());
+  if (layout.graticule != old_layout.graticule || layout.font_pixels != old_layout.font_pixels) {
+    DrawScreen(painter, now, area);
+    return false;
+  }
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  // Off with the old: texts (a glyph may reach a pixel past its advance, and
+  // the gaps between texts are wider), badges, and the layers over the
+  // graticule, which then goes back whole.
+  const QColor background(kScreenBackground);
+  for (const PlacedText& t : old_layout.texts) {
+    painter.fillRect(t.badge ? t.box : t.box.adjusted(-2, 0, 2, 0), background);
+  }
+  DrawLayers(painter, Ink{true}, before, old_margins, old_layout.graticule);
+  DrawGraticule(painter, layout.graticule);
+  // On with the new, as DrawScreen draws it.
+  SetScreenFont(painter, layout.font_pixels);
+  DrawLayers(painter, Ink{}, now, margins, layout.graticule);
+  DrawTexts(painter, layout);
+  painter.restore();
+  return true;
 }
 
 }  // namespace maskcheck

@@ -26,24 +26,26 @@ void ScreenPicture::PassEnded() {
   have_judged_ = Take(*judged_);
 }
 
-QImage ScreenPicture::RunImage(const QSize& size) const {
+QImage ScreenPicture::RunImage(const QSize& size, qreal device_pixel_ratio) const {
   auto now = std::make_unique<gpibsim_screen>();
   const gpibsim_screen* source = judged_.get();
   if (!have_judged_) {
     Take(*now);
     source = now.get();
   }
-  QImage image(size, QImage::Format_RGB32);
+  const qreal ratio = device_pixel_ratio > 0 ? device_pixel_ratio : 1.0;
+  QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
   QPainter painter(&image);
-  DrawScreen(painter, *source, image.rect());
+  DrawScreen(painter, *source, QRect(QPoint(0, 0), size));
   painter.end();
   return image;
 }
 
-bool ScreenPicture::Save(const QString& file, const QSize& size, QString* why,
-                         const StopAsked& interrupted) const {
+bool ScreenPicture::Save(const QString& file, const QSize& size, qreal device_pixel_ratio,
+                         QString* why, const StopAsked& interrupted) const {
   QString reason;
-  const bool saved = WritePngFile(RunImage(size), file, interrupted, reason);
+  const bool saved = WritePngFile(RunImage(size, device_pixel_ratio), file, interrupted, reason);
   if (why != nullptr) *why = reason;
   return saved;
 }

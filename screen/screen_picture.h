@@ -36,12 +36,14 @@ class ScreenPicture {
   const gpibsim_screen& Judged() const { return *judged_; }
 
   // The last judgement of the run, or the screen now when no pass was
-  // judged since the run started.
-  QImage RunImage(const QSize& size = kScreenSize) const;
+  // judged since the run started: `size` in logical pixels, drawn at
+  // `device_pixel_ratio` device pixels to each, so a window on a scaled
+  // display is pictured at its device pixels.
+  QImage RunImage(const QSize& size = kScreenSize, qreal device_pixel_ratio = 1.0) const;
   // False, and `why` (when given) in words, when it cannot be written; a
   // wait on a full pipe ends when `interrupted` says so.
-  bool Save(const QString& file, const QSize& size = kScreenSize, QString* why = nullptr,
-            const StopAsked& interrupted = {}) const;
+  bool Save(const QString& file, const QSize& size = kScreenSize, qreal device_pixel_ratio = 1.0,
+            QString* why = nullptr, const StopAsked& interrupted = {}) const;
 
  private:
   ScreenSnapshotFn snapshot_;

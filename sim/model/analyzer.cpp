@@ -28,6 +28,7 @@ void Analyzer::Configure(const SimOptions& options) {
   faults_ = options.faults;
   rng_.Seed(options.seed);
   free_rng_.Seed(~options.seed);
+  ++changes_;
 }
 
 SweepSettings Analyzer::CurrentSweepSettings() const {
@@ -106,6 +107,7 @@ void Analyzer::FinishSweep() {
   requested_sweep_ = false;
   trace_.Add(scratch_, averaging ? state_.average_sweeps : 1);
   ++sweeps_done_;
+  ++changes_;
   bool stop = !state_.continuous;
   if (averaging && state_.average_single && trace_.AverageCount() >= state_.average_sweeps &&
       !faults_.avg_never_ends) {
@@ -125,6 +127,7 @@ void Analyzer::FinishSweep() {
 
 void Analyzer::Execute(std::string_view message, double now) {
   AdvanceTo(now);
+  ++changes_;
   if (HasOutput()) {
     // A new message before the last reply was read: the reply is lost.
     output_.clear();

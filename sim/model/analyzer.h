@@ -69,6 +69,9 @@ class Analyzer {
   // the channel power of the current trace for "LIMAPOS DL"; none when that
   // power cannot be had ("PWCHON" off, or no point within the channel).
   std::optional<double> LineReferenceDbm() const;
+  // Counts everything that may change what the analyzer shows: each message
+  // taken, each sweep ended, each new configuration. Equal counts, equal screen.
+  std::uint64_t Changes() const { return changes_; }
   // Sweeps finished since power-on.
   std::uint64_t SweepsDone() const { return sweeps_done_; }
   bool Sweeping() const { return sweeping_; }
@@ -122,6 +125,7 @@ class Analyzer {
   double sweep_end_ = 0.0;
   double busy_until_ = 0.0;
   std::uint64_t sweeps_done_ = 0;
+  std::uint64_t changes_ = 0;
 
   std::string output_;
   std::size_t output_pos_ = 0;

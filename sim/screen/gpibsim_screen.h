@@ -13,7 +13,7 @@
 extern "C" {
 #endif
 
-#define GPIBSIM_SCREEN_VERSION 1
+#define GPIBSIM_SCREEN_VERSION 2
 #define GPIBSIM_SCREEN_SYMBOL "gpibsim_screen_snapshot"
 #define GPIBSIM_SCREEN_TRACE_POINTS 501
 #define GPIBSIM_SCREEN_LINE_POINTS 100
@@ -84,11 +84,21 @@ struct gpibsim_screen {
   double worst_margin_db; /* distance of the trace to the line at its worst point;
                              negative where the trace breaks the line */
   double worst_margin_offset_hz;
+
+  /* Version 2. */
+  unsigned long long generation; /* changes whenever the screen may have changed:
+                                    a sweep ended or a message was taken */
+  int channel_power_on;          /* "PWCHON" */
+  int channel_power_valid;       /* a point of the trace lies within the width */
+  double channel_power_dbm;      /* over the integration width, of the trace now */
+  double channel_width_hz;       /* "WDX", the integration width */
 };
 
 /* Fills `screen` with the analyzer's screen now (sweeps that ended until now
- * are worked out first; nothing goes on the bus). Returns 0, or -1 for a
- * null pointer or a version below 1. */
+ * are worked out first; nothing goes on the bus). Only the fields of the
+ * layout asked for are written, so a caller built with version 1 passes the
+ * smaller struct of that layout. Returns 0, or -1 for a null pointer or a
+ * version below 1. */
 int gpibsim_screen_snapshot(struct gpibsim_screen* screen);
 
 #ifdef __cplusplus

@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "sim/model/channel_power.h"
+
 namespace gpibsim {
 
 static_assert(GPIBSIM_SCREEN_TRACE_POINTS == kTracePoints);
@@ -74,12 +76,21 @@ void FillLineLevels(const AnalyzerState& st, const Trace& trace, gpibsim_screen&
   }
 }
 
-}  // namespace
+// The fields version 2 appended.
+void FillVersion2(const Analyzer& analyzer, gpibsim_screen& out) {
+  const AnalyzerState& st = analyzer.State();
+  out.generation = analyzer.Changes();
+  out.channel_power_on = st.channel_power_on ? 1 : 0;
+  out.channel_width_hz = st.channel_width_hz;
+  const std::optional<double> power =
+      ChannelPowerDbm(analyzer.TraceA().Data(), st.span_hz, st.rbw_hz, st.channel_width_hz);
+  out.channel_power_valid = power && analyzer.TraceA().Valid() ? 1 : 0;
+  out.channel_power_dbm = power.value_or(0.0);
+}
 
-void FillScreen(const Analyzer& analyzer, gpibsim_screen& out) {
+void FillVersion1(const Analyzer& analyzer, gpibsim_screen& out) {
   const AnalyzerState& st = analyzer.State();
   const Trace& trace = analyzer.TraceA();
-  out.version = 1;
 
   out.center_hz = st.cf_hz;
   out.span_hz = st.span_hz;
@@ -126,6 +137,15 @@ void FillScreen(const Analyzer& analyzer, gpibsim_screen& out) {
 
   out.check_on = st.check_on ? 1 : 0;
   out.judgement = analyzer.Judgement();
+}
+
+}  // namespace
+
+void FillScreen(const Analyzer& analyzer, gpibsim_screen& out, unsigned layout) {
+  layout = std::clamp(layout, 1u, unsigned{GPIBSIM_SCREEN_VERSION});
+  FillVersion1(analyzer, out);
+  if (layout >= 2) FillVersion2(analyzer, out);
+  out.version = layout;
 }
 
 }  // namespace gpibsim

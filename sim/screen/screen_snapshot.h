@@ -8,7 +8,12 @@
 
 namespace gpibsim {
 
-// Fills every field of the version 1 layout (and sets `version` to 1).
-void FillScreen(const Analyzer& analyzer, gpibsim_screen& screen);
+// Fills the fields of layout `layout` (1 up to GPIBSIM_SCREEN_VERSION) and
+// nothing beyond them, and sets `version` to it.
+void FillScreen(const Analyzer& analyzer, gpibsim_screen& screen, unsigned layout);
+// The newest layout.
+inline void FillScreen(const Analyzer& analyzer, gpibsim_screen& screen) {
+  FillScreen(analyzer, screen, GPIBSIM_SCREEN_VERSION);
+}
 
 }  // namespace gpibsim

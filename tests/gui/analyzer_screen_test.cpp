@@ -92,6 +92,32 @@ class AnalyzerScreenTest : public QObject {
     QCOMPARE(screen.Shown().span_hz, 2.9e9);  // the analyzer's preset: no run yet
   }
 
+  // Nothing changes on the analyzer (no sweep runs, no message comes): no
+  // repaint, however often the timer looks; one message, and it repaints.
+  void noRepaintWhileNothingChanges() {
+    Bench b;
+    AnalyzerScreen screen(b.Snapshot());
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    b.session.Device().Open();
+    b.session.Device().Write("SI");
+    QTRY_VERIFY(!screen.Shown().sweeping && screen.Shown().sweeps_done > 0);
+    QTest::qWait(2 * maskcheck::kScreenFrameMs);  // the frame after "SI"
+    const int paints = screen.Paints();
+    const int frames = screen.FramesShown();
+    for (int i = 0; i < 10; ++i) {
+      QTest::qWait(maskcheck::kScreenFrameMs);  // a timer tick
+      screen.RefreshIfChanged();
+    }
+    QCOMPARE(screen.Paints(), paints);
+    QCOMPARE(screen.FramesShown(), frames);
+
+    b.session.Device().Write("RL 10DB");
+    QTRY_COMPARE(screen.Shown().ref_level_dbm, 10.0);
+    QCOMPARE(screen.FramesShown(), frames + 1);
+    QVERIFY(screen.Paints() > paints);
+  }
+
   // The screen only reads snapshots: a run's bus stream is the same call for
   // call with the screen open as without it.
   void sameBusStreamWithTheScreen() {
@@ -123,9 +149,11 @@ class AnalyzerScreenTest : public QObject {
   void screenshotAfterRun() {
     QFETCH(bool, no_screen);
     setenv("GPIBSIM_DUT", "failing", 1);
-    const QString file =
-        QDir(QStringLiteral(SCREENSHOT_DIR))
-            .filePath(no_screen ? "run_screenshot_hidden.png" : "run_screenshot.png");
+    const QString file = QDir(QStringLiteral(SCREENSHOT_DIR))
+                             .filePath(QStringLiteral("run_screenshot%1%2.png")
+                                           .arg(no_screen ? "_hidden" : "",
+                                                // the run at a scale of 2 beside this one
+                                                qApp->devicePixelRatio() > 1 ? "_scaled" : ""));
     QFile::remove(file);
     Bench b;
     b.form.show();
@@ -138,8 +166,11 @@ class AnalyzerScreenTest : public QObject {
     b.Start();
     QImage image;
     QVERIFY(image.load(file));
-    QCOMPARE(image.size(), screen->size());
-    const QRect g = maskcheck::GraticuleRect(image.rect());
+    // At the window's device pixels (this suite also runs at a scale of 2).
+    QCOMPARE(image.size(), (QSizeF(screen->size()) * screen->devicePixelRatioF()).toSize());
+    const qreal ratio = screen->devicePixelRatioF();
+    const QRect logical = maskcheck::GraticuleRect(screen->Judged(), screen->rect());
+    const QRect g(logical.topLeft() * ratio, logical.size() * ratio);
     const QRect badge(g.right() - 120, g.top() + 1, 119, 50);
     QVERIFY(CountPixels(image, maskcheck::kScreenTraceOver, badge) > 200);   // FAIL
     QVERIFY(CountPixels(image, maskcheck::kScreenLine, g) > g.width() / 2);  // the mask

@@ -11,38 +11,17 @@
 
 #include "screen/screen_drawing.h"
 #include "support/e2e_harness.h"
+#include "support/judged_screen.h"
 #include "support/screen_pixels.h"
 
-using gpibsim::e2e::MeasureRunDlopen;
-using gpibsim::e2e::SimDriver;
-using gpibsim::e2e::SimEnv;
-using maskcheck::MaskSettings;
 using maskcheck::WlanStandard;
+using maskcheck::testing::JudgedScreen;
 
 using maskcheck::testing::CountPixels;
 
 namespace {
 
-using SnapshotFn = int (*)(gpibsim_screen*);
 const QSize kSize(800, 560);
-
-// One run of one pass; the screen as it stood when the pass was judged.
-std::unique_ptr<gpibsim_screen> JudgedScreen(WlanStandard standard, const char* dut,
-                                             const char* att) {
-  MaskSettings s;
-  if (standard == WlanStandard::Ieee80211b) maskcheck::ApplyStandard(s, standard);
-  s.ATT = att;
-  auto fn = reinterpret_cast<SnapshotFn>(SimDriver().OptionalSymbol(GPIBSIM_SCREEN_SYMBOL));
-  auto screen = std::make_unique<gpibsim_screen>();
-  bool taken = false;
-  const auto r =
-      MeasureRunDlopen(s, SimEnv{dut, "", ""}, SimDriver(), [&](const maskcheck::PassOutcome&) {
-        screen->version = GPIBSIM_SCREEN_VERSION;
-        taken = fn != nullptr && fn(screen.get()) == 0;
-      });
-  if (!r.registered || !taken) return nullptr;
-  return screen;
-}
 
 QImage Draw(const gpibsim_screen& screen) {
   QImage image(kSize, QImage::Format_RGB32);
@@ -118,7 +97,7 @@ class ScreenDrawingTest : public QObject {
     QVERIFY(screen != nullptr);
     const QImage image = Draw(*screen);
     QVERIFY(image.save(QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(picture)));
-    const QRect g = maskcheck::GraticuleRect(image.rect());
+    const QRect g = maskcheck::GraticuleRect(*screen, image.rect());
 
     int looked = 0;
     int above = 0;
@@ -169,7 +148,7 @@ class ScreenDrawingTest : public QObject {
     QVERIFY(screen != nullptr);
     QCOMPARE(bool(screen->overloaded), note);
     const QImage image = Draw(*screen);
-    const QRect g = maskcheck::GraticuleRect(image.rect());
+    const QRect g = maskcheck::GraticuleRect(*screen, image.rect());
     const int lit =
         CountPixels(image, maskcheck::kScreenOverload, QRect(g.left(), g.top(), 160, 50));
     QCOMPARE(lit > 200, note);
@@ -179,6 +158,59 @@ class ScreenDrawingTest : public QObject {
       QCOMPARE(CountPixels(image, maskcheck::kScreenTraceOver, BadgeCorner(g)), 0);
       QVERIFY(image.save(
           QDir(QStringLiteral(SCREENSHOT_DIR)).filePath("analyzer_screen_overload.png")));
+    }
+  }
+
+  // A change drawn over the last picture gives the very pixels of a whole
+  // new picture: between runs of both standards and transmitters, with the
+  // marker, the overload and the verdict coming and going, at several sizes
+  // and at a scale of 2.
+  void changeOverTheLastPicture_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("800x560") << QSize(800, 560) << 1.0;
+    QTest::newRow("320x240") << QSize(320, 240) << 1.0;
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << 1.0;
+    QTest::newRow("800x560 at 2") << QSize(800, 560) << 2.0;
+  }
+  void changeOverTheLastPicture() {
+    QFETCH(QSize, size);
+    QFETCH(double, ratio);
+    const auto a_fail = JudgedScreen(WlanStandard::Ieee80211a, "failing", "30");
+    const auto a_pass = JudgedScreen(WlanStandard::Ieee80211a, "compliant", "30");
+    const auto b_fail = JudgedScreen(WlanStandard::Ieee80211b, "failing", "30");
+    QVERIFY(a_fail && a_pass && b_fail);
+    auto a_moved = std::make_unique<gpibsim_screen>(*a_fail);
+    a_moved->marker_point = 40;
+    a_moved->marker_dbm = a_moved->trace_dbm[40];
+    a_moved->overloaded = !a_moved->overloaded;
+    a_moved->check_on = 0;
+    a_moved->trace_dbm[200] = a_moved->ref_level_dbm + 3;  // over range
+    struct Step {
+      const gpibsim_screen* before;
+      const gpibsim_screen* now;
+      bool same_layout;
+    };
+    const Step steps[] = {{a_fail.get(), a_pass.get(), true},
+                          {a_pass.get(), a_fail.get(), true},
+                          {a_fail.get(), a_moved.get(), true},
+                          {a_moved.get(), a_fail.get(), true},
+                          {a_fail.get(), b_fail.get(), false}};
+    const QRect area(QPoint(0, 0), size);
+    const QSize pixels = (QSizeF(size) * ratio).toSize();
+    for (const Step& step : steps) {
+      QImage changed(pixels, QImage::Format_RGB32);
+      changed.setDevicePixelRatio(ratio);
+      QImage whole = changed;
+      QPainter painter(&changed);
+      maskcheck::DrawScreen(painter, *step.before, area);
+      QCOMPARE(maskcheck::DrawScreenChange(painter, *step.before, *step.now, area),
+               step.same_layout);
+      painter.end();
+      QPainter fresh(&whole);
+      maskcheck::DrawScreen(fresh, *step.now, area);
+      fresh.end();
+      QVERIFY(changed == whole);
     }
   }
 
@@ -195,7 +227,7 @@ class ScreenDrawingTest : public QObject {
       QCOMPARE(image.pixel(0, 0), maskcheck::kScreenBackground);
       QCOMPARE(image.pixel(size.width() - 1, size.height() - 1), maskcheck::kScreenBackground);
       if (size.width() >= 320) {
-        QVERIFY(image.rect().contains(maskcheck::GraticuleRect(image.rect())));
+        QVERIFY(image.rect().contains(maskcheck::GraticuleRect(*screen, image.rect())));
         QVERIFY(CountPixels(image, maskcheck::kScreenTrace, image.rect()) > size.width() / 2);
       }
     }

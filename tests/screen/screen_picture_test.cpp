@@ -43,7 +43,7 @@ class ScreenPictureTest : public QObject {
     QImage image;
     QVERIFY(image.load(file));
     QCOMPARE(image.size(), maskcheck::kScreenSize);
-    const QRect g = maskcheck::GraticuleRect(image.rect());
+    const QRect g = maskcheck::GraticuleRect(picture.Judged(), image.rect());
     QVERIFY(CountPixels(image, maskcheck::kScreenLine, g) > g.width() / 2);
     QVERIFY(CountPixels(image, maskcheck::kScreenTraceOver, g) > 100);
     QVERIFY(CountPixels(image, maskcheck::kScreenTraceOver,
@@ -78,6 +78,24 @@ class ScreenPictureTest : public QObject {
                 .contains(QStringLiteral("choose another file for the screenshot")));
     QCOMPARE(maskcheck::ScreenshotFileClash(shot, {lib, trace, QString()}), QString());
     QCOMPARE(maskcheck::ScreenshotFileClash(QString(), {lib}), QString());
+  }
+
+  // At a scale of 2 the picture has twice the pixels each way, and every
+  // line stays a logical pixel wide: the trace lights twice the pixels it
+  // lights at twice the size at a scale of 1.
+  void devicePixels() {
+    ScreenPicture picture(maskcheck::FindScreenSnapshot(SimDriver()));
+    const QImage scaled = picture.RunImage(QSize(400, 300), 2.0);
+    QCOMPARE(scaled.size(), QSize(800, 600));
+    QCOMPARE(scaled.devicePixelRatio(), 2.0);
+    const QImage plain = picture.RunImage(QSize(800, 600), 1.0);
+    const int scaled_trace = CountPixels(scaled, maskcheck::kScreenTrace, scaled.rect());
+    const int plain_trace = CountPixels(plain, maskcheck::kScreenTrace, plain.rect());
+    QVERIFY2(scaled_trace * 10 >= plain_trace * 17,
+             qPrintable(QStringLiteral("%1 against %2").arg(scaled_trace).arg(plain_trace)));
+    const int scaled_grid = CountPixels(scaled, maskcheck::kScreenGraticule, scaled.rect());
+    const int plain_grid = CountPixels(plain, maskcheck::kScreenGraticule, plain.rect());
+    QVERIFY(scaled_grid * 10 >= plain_grid * 17);
   }
 
   void withoutTheScreenCall() {

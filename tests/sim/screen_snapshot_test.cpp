@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,7 +93,7 @@ TEST_P(SnapshotAfterRun, ShowsTheLineTheJudgementAndTheWorstMargin) {
   ASSERT_NE(judged, nullptr);
   const auto calls = ParseTrace(r.trace);
 
-  EXPECT_EQ(judged->version, 1u);
+  EXPECT_EQ(judged->version, 2u);
   EXPECT_TRUE(judged->line_on);
   EXPECT_TRUE(judged->check_on);
   const auto sent = SentLine(calls);
@@ -151,7 +153,23 @@ TEST(SnapshotCall, RefusesANullPointerAndAnUnknownVersion) {
   // A caller built with a later layout gets the one the library knows.
   s->version = GPIBSIM_SCREEN_VERSION + 5;
   EXPECT_EQ(SnapshotCall()(s.get()), 0);
-  EXPECT_EQ(s->version, 1u);
+  EXPECT_EQ(s->version, 2u);
+}
+
+// A caller built with the first layout passes the smaller struct of that
+// layout: it is filled, and not one byte past it is written.
+TEST(SnapshotCall, AVersion1CallerGetsTheFirstLayoutOnly) {
+  constexpr std::size_t kVersion1Size = offsetof(gpibsim_screen, generation);
+  constexpr std::size_t kGuard = 64;
+  std::vector<unsigned char> bytes(kVersion1Size + kGuard, 0xAB);
+  auto* old = reinterpret_cast<gpibsim_screen*>(bytes.data());
+  old->version = 1;
+  ASSERT_EQ(SnapshotCall()(old), 0);
+  EXPECT_EQ(old->version, 1u);
+  const Snapshot now = Take();
+  EXPECT_EQ(old->span_hz, now->span_hz);
+  EXPECT_EQ(old->line_points, now->line_points);
+  for (std::size_t i = kVersion1Size; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 0xAB) << i;
 }
 
 }  // namespace
@@ -159,6 +177,51 @@ TEST(SnapshotCall, RefusesANullPointerAndAnUnknownVersion) {
 
 namespace gpibsim::testing {
 namespace {
+
+// The change count: the same while nothing happens, on at every message
+// taken and every sweep that ends.
+TEST(ScreenModel, GenerationMovesOnlyWithAChange) {
+  AnalyzerDriver d;
+  d.WriteAll({"CF 5005MZ", "SP 80MZ", "SW 0.5SC", "SI"});
+  gpibsim_screen a{};
+  gpibsim_screen b{};
+  FillScreen(d.Model(), a);
+  d.Wait(5.0);  // nothing sweeps
+  FillScreen(d.Model(), b);
+  EXPECT_EQ(b.generation, a.generation);
+  EXPECT_EQ(0, std::memcmp(a.trace_dbm, b.trace_dbm, sizeof a.trace_dbm));
+
+  struct Step {
+    const char* message;  // sent, then a second of simulated time
+    int changes_at_least;
+  };
+  for (const Step& step : {Step{"RL 10DB", 1}, Step{"TS", 2}, Step{"LMTA ON", 1}}) {
+    FillScreen(d.Model(), a);
+    d.Write(step.message);
+    d.Wait(1.0);
+    FillScreen(d.Model(), b);
+    EXPECT_GE(b.generation, a.generation + step.changes_at_least) << step.message;
+  }
+}
+
+// The channel-power mode: "PWCHON" and "WDX" with the power over that width,
+// the same the relative line takes for its reference.
+TEST(ScreenModel, ChannelPowerAndItsWidth) {
+  AnalyzerDriver d;
+  d.WriteAll({"CF 5005MZ", "SP 80MZ", "RL 10DB", "AT 30DB", "SW 0.5SC", "SI", "TS"});
+  d.Wait(1.0);
+  gpibsim_screen s{};
+  FillScreen(d.Model(), s);
+  EXPECT_FALSE(s.channel_power_on);
+  d.WriteAll({"PWCHON", "WDX 18MZ", "LIMAPOS DL"});
+  FillScreen(d.Model(), s);
+  EXPECT_TRUE(s.channel_power_on);
+  EXPECT_DOUBLE_EQ(s.channel_width_hz, 18e6);
+  ASSERT_TRUE(s.channel_power_valid);
+  ASSERT_TRUE(s.reference_valid);
+  EXPECT_DOUBLE_EQ(s.channel_power_dbm, s.reference_dbm);
+  EXPECT_GT(s.channel_power_dbm, -40.0);
+}
 
 std::unique_ptr<gpibsim_screen> Fill(const Analyzer& a) {
   auto s = std::make_unique<gpibsim_screen>();

@@ -40,9 +40,9 @@ enum {
 };
 
 struct gpibsim_transmitter {
-  unsigned version; /* in: the caller's layout; out: the layout read */
-  int profile;      /* GPIBSIM_TX_* */
-  int signal;       /* GPIBSIM_SIGNAL_* */
+  unsigned version;    /* in: the caller's layout; out: the layout read */
+  int profile;         /* GPIBSIM_TX_* */
+  int signal;          /* GPIBSIM_SIGNAL_* */
   double center_hz;    /* 0: the default (GPIBSIM_DUT_MHZ, else the first
                           centre frequency the analyzer is set to) */
   double bandwidth_hz; /* channel width; 0: 20 MHz */

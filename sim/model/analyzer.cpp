@@ -221,8 +221,7 @@ std::optional<double> Analyzer::LineReferenceDbm() const {
   if (!state_.channel_power_on) return std::nullopt;
   // Integrated as the channel-power function does: the power density of the
   // last sweep as an average detector shows it, over the integration width.
-  return ChannelPowerDbm(scratch_.mean_db, state_.span_hz, state_.rbw_hz,
-                         state_.channel_width_hz);
+  return ChannelPowerDbm(scratch_.mean_db, state_.span_hz, state_.rbw_hz, state_.channel_width_hz);
 }
 
 int Analyzer::Judgement() const {

@@ -41,8 +41,9 @@ void Analyzer::RunCommands(std::vector<Command> commands, double now) {
   for (std::size_t i = 0; i < commands.size(); ++i) {
     ExecuteCommand(*this, commands[i], now);
     if (busy_until_ > now && i + 1 < commands.size()) {
-      waiting_.assign(std::make_move_iterator(commands.begin() + static_cast<std::ptrdiff_t>(i + 1)),
-                      std::make_move_iterator(commands.end()));
+      waiting_.assign(
+          std::make_move_iterator(commands.begin() + static_cast<std::ptrdiff_t>(i + 1)),
+          std::make_move_iterator(commands.end()));
       break;
     }
   }

@@ -172,8 +172,8 @@ DutSpectrum::DutSpectrum(const Transmitter& transmitter, double analyzer_cf_hz,
   double area = 0.0;
   if (kind_ == SignalKind::kDsss) {
     area = DsssShapeArea();
-  } else if (kind_ == SignalKind::kOfdmLegacy || !OfdmEdges(kind_, transmitter.bandwidth_hz,
-                                                            &inner_hz_, &outer_hz_, &roll_hz_)) {
+  } else if (kind_ == SignalKind::kOfdmLegacy ||
+             !OfdmEdges(kind_, transmitter.bandwidth_hz, &inner_hz_, &outer_hz_, &roll_hz_)) {
     kind_ = SignalKind::kOfdmLegacy;
     area = LegacyOfdmArea();
     width_hz_ = 2.0 * kOfdmEdgeHz;
@@ -184,8 +184,8 @@ DutSpectrum::DutSpectrum(const Transmitter& transmitter, double analyzer_cf_hz,
   ref_density_ = FromDb(power_dbm_) / area;
   const bool dsss = kind_ == SignalKind::kDsss;
   const bool failing = profile_ == DutProfile::kFailing;
-  const Amplifier& amp = dsss ? (failing ? kDsssFailing : kDsssCompliant)
-                              : (failing ? kOfdmFailing : kOfdmCompliant);
+  const Amplifier& amp =
+      dsss ? (failing ? kDsssFailing : kDsssCompliant) : (failing ? kOfdmFailing : kOfdmCompliant);
   im3_ = FromDb(amp.im3_dbr) + mixer.im3;
   im5_ = FromDb(amp.im5_dbr) + mixer.im5;
   floor_ = FromDb(amp.floor_dbr);
@@ -207,7 +207,8 @@ double DutSpectrum::MainShape(double df_hz) const {
 double DutSpectrum::Shoulders(double df_hz) const {
   double im;
   if (kind_ == SignalKind::kDsss) {
-    im = im3_ * DsssProducts::At(Dsss().third, df_hz) + im5_ * DsssProducts::At(Dsss().fifth, df_hz);
+    im =
+        im3_ * DsssProducts::At(Dsss().third, df_hz) + im5_ * DsssProducts::At(Dsss().fifth, df_hz);
   } else {
     const double x = df_hz / width_hz_;
     im = im3_ * FlatTopCubed(x) + im5_ * FlatTopFifth(x);

@@ -39,10 +39,10 @@ void SweepSynth::PrepareSignal(const SweepSettings& s) {
   if (signal_key_ && SameSignal(*signal_key_, s)) return;
   const DutSpectrum dut = AtMixer(s, &mixer_dbm_);
   const double spacing = s.span_hz / (kTracePoints - 1);
-  const int samples = spacing > kWidePointRbw * s.rbw_hz
-                          ? std::min(kMaxPointSamples, static_cast<int>(std::ceil(
-                                                           spacing / (0.5 * s.rbw_hz))))
-                          : 1;
+  const int samples =
+      spacing > kWidePointRbw * s.rbw_hz
+          ? std::min(kMaxPointSamples, static_cast<int>(std::ceil(spacing / (0.5 * s.rbw_hz))))
+          : 1;
   // Beyond this the transmitter shows only its flat floor.
   const double reach = 2.5 * 320e6 + 3.0 * s.rbw_hz + spacing;
   for (int i = 0; i < kTracePoints; ++i) {

@@ -71,8 +71,8 @@ double PowerDbmAt(const Transmitter& t, double centre_hz) {
 }
 
 bool ValidBandwidth(SignalKind kind, double bandwidth_hz) {
-  if (kind == SignalKind::kDsss) return std::fabs(bandwidth_hz - 20e6) < 1.0 ||
-                                        std::fabs(bandwidth_hz - 22e6) < 1.0;
+  if (kind == SignalKind::kDsss)
+    return std::fabs(bandwidth_hz - 20e6) < 1.0 || std::fabs(bandwidth_hz - 22e6) < 1.0;
   return FindPlan(kind, bandwidth_hz) != nullptr;
 }
 

@@ -22,8 +22,8 @@ inline constexpr double kDsssPowerDbm = 17.0;
 
 struct TransmitterConfig {
   std::optional<DutProfile> profile;
-  std::optional<double> hz;  // none: the first centre frequency set
-  std::optional<SignalKind> kind;  // none: OFDM above 4 GHz, DSSS below
+  std::optional<double> hz;            // none: the first centre frequency set
+  std::optional<SignalKind> kind;      // none: OFDM above 4 GHz, DSSS below
   std::optional<double> bandwidth_hz;  // OFDM channel width; none: 20 MHz
   std::optional<double> power_dbm;     // none: +15 dBm OFDM, +17 dBm DSSS
 

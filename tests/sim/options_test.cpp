@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"GPIBSIM_SPEED", "inf"}, std::pair{"GPIBSIM_DUT", "broken"},
                       std::pair{"GPIBSIM_DUT_MHZ", "x"}, std::pair{"GPIBSIM_SEED", "-1"},
                       std::pair{"GPIBSIM_SEED", "1.5"}, std::pair{"GPIBSIM_FAULTS", "smoke"},
-                      std::pair{"GPIBSIM_FAULTS", "register=x"}, std::pair{"GPIBSIM_SPEED", "1e-300"},
-                      std::pair{"GPIBSIM_SPEED", "0.000999"},
+                      std::pair{"GPIBSIM_FAULTS", "register=x"},
+                      std::pair{"GPIBSIM_SPEED", "1e-300"}, std::pair{"GPIBSIM_SPEED", "0.000999"},
                       std::pair{"GPIBSIM_SEED", "18446744073709551616"},
                       std::pair{"GPIBSIM_SEED", "+-3"}, std::pair{"GPIBSIM_DUT_SIGNAL", "lte"},
                       std::pair{"GPIBSIM_DUT_BW", "30"}, std::pair{"GPIBSIM_DUT_DBM", "50"},
@@ -142,14 +142,13 @@ TEST(Options, TransmitterSignalsAndWidths) {
     SignalKind kind;
     bool width_taken;
   };
-  for (const Case& c : {Case{"dsss", "20", SignalKind::kDsss, true},
-                        Case{"ofdm", "20", SignalKind::kOfdmLegacy, true},
-                        Case{"ofdm", "40", SignalKind::kOfdmLegacy, false},
-                        Case{"ht", "40", SignalKind::kOfdmHt, true},
-                        Case{"vht", "160", SignalKind::kOfdmHt, true},
-                        Case{"vht", "320", SignalKind::kOfdmHt, false},
-                        Case{"he", "80", SignalKind::kOfdmHe, true},
-                        Case{"eht", "320", SignalKind::kOfdmHe, true}}) {
+  for (const Case& c :
+       {Case{"dsss", "20", SignalKind::kDsss, true},
+        Case{"ofdm", "20", SignalKind::kOfdmLegacy, true},
+        Case{"ofdm", "40", SignalKind::kOfdmLegacy, false},
+        Case{"ht", "40", SignalKind::kOfdmHt, true}, Case{"vht", "160", SignalKind::kOfdmHt, true},
+        Case{"vht", "320", SignalKind::kOfdmHt, false}, Case{"he", "80", SignalKind::kOfdmHe, true},
+        Case{"eht", "320", SignalKind::kOfdmHe, true}}) {
     const SimOptions o =
         ReadOptions(Env({{"GPIBSIM_DUT_SIGNAL", c.signal}, {"GPIBSIM_DUT_BW", c.bw}}));
     EXPECT_EQ(o.transmitter.kind, c.kind) << c.signal;

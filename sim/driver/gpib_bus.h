@@ -13,9 +13,9 @@
 #include <mutex>
 #include <string>
 
-#include "sim/driver/gpib_constants.h"
 #include "sim/model/analyzer.h"
 #include "sim/model/clock.h"
+#include "sim/driver/gpib_constants.h"
 #include "sim/model/options.h"
 
 namespace gpibsim {

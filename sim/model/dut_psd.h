@@ -24,6 +24,9 @@ class DutSpectrum {
   DutProfile Profile() const { return profile_; }
   SignalKind Kind() const { return kind_; }
   double CentreHz() const { return centre_hz_; }
+  // How far from the centre the signal and its shoulders reach; beyond
+  // it only the flat floor is left.
+  double ReachHz() const { return kind_ == SignalKind::kDsss ? 60e6 : 2.5 * width_hz_; }
 
   // Shape of the wanted signal relative to its in-band reference density
   // (OFDM: the flat top; DSSS: the centre of the main lobe), and the

@@ -44,7 +44,7 @@ void SweepSynth::PrepareSignal(const SweepSettings& s) {
           ? std::min(kMaxPointSamples, static_cast<int>(std::ceil(spacing / (0.5 * s.rbw_hz))))
           : 1;
   // Beyond this the transmitter shows only its flat floor.
-  const double reach = 2.5 * 320e6 + 3.0 * s.rbw_hz + spacing;
+  const double reach = dut.ReachHz() + 3.0 * s.rbw_hz + spacing;
   for (int i = 0; i < kTracePoints; ++i) {
     const double f = s.cf_hz + PointOffsetHz(i, s.span_hz);
     signal_mw_[i] = RbwPower(dut, f, s.rbw_hz);

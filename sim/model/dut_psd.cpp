@@ -41,7 +41,7 @@ struct Amplifier {
 constexpr Amplifier kOfdmCompliant{-28, -54, -80};
 constexpr Amplifier kOfdmFailing{-13, -24, -70};
 constexpr Amplifier kDsssCompliant{-32, -60, -80};
-constexpr Amplifier kDsssFailing{-18, -32, -70};
+constexpr Amplifier kDsssFailing{-19, -20, -70};
 
 double FromDb(double db) {
   return std::pow(10.0, db / 10.0);

@@ -117,13 +117,13 @@ double FlatTopFifth(double x) {
 }
 
 // The DSSS shape convolved with itself three and five times, each 1 at the
-// centre, tabulated once on a 100 kHz grid.
+// centre, tabulated once on a 200 kHz grid (fine beside a shape 15 MHz wide).
 struct DsssProducts {
-  static constexpr double kStepHz = 100e3;
+  static constexpr double kStepHz = 200e3;
   std::vector<double> third, fifth;  // from the centre outwards
 
   DsssProducts() {
-    constexpr int kHalf = 120;  // the shape over +-12 MHz
+    constexpr int kHalf = 60;  // the shape over +-12 MHz
     std::vector<double> shape(2 * kHalf + 1);
     for (int i = 0; i <= 2 * kHalf; ++i) shape[i] = DsssShape((i - kHalf) * kStepHz);
     const auto convolve = [](const std::vector<double>& a, const std::vector<double>& b) {
@@ -134,7 +134,7 @@ struct DsssProducts {
     };
     const auto s2 = convolve(shape, shape);
     const auto s3 = convolve(s2, shape);
-    const auto s5 = convolve(convolve(s3, shape), shape);
+    const auto s5 = convolve(s3, s2);
     const auto half = [](const std::vector<double>& s) {
       const std::size_t c = s.size() / 2;
       std::vector<double> h(s.begin() + static_cast<std::ptrdiff_t>(c), s.end());

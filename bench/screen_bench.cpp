@@ -28,7 +28,7 @@ gpibsim::Analyzer& FailingAnalyzer() {
   static gpibsim::Analyzer analyzer = [] {
     gpibsim::Analyzer a(0.0);
     gpibsim::SimOptions options;
-    options.dut = gpibsim::DutProfile::kFailing;
+    options.transmitter.profile = gpibsim::DutProfile::kFailing;
     a.Configure(options);
     double now = 0;
     for (const char* m : {"IP",

@@ -61,3 +61,25 @@ void BM_SweepAfterCentreChange(benchmark::State& state) {
 BENCHMARK(BM_SweepAfterCentreChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// A 1.5 GHz span (3 MHz a point, 30 RBWs: each point takes its detector over
+// the frequencies it covers) around an 802.11be 320 MHz signal, and around
+// the start-up 802.11a one, after a centre change.
+void WideSpanAfterCentreChange(benchmark::State& state, gpibsim::TransmitterConfig config) {
+  SweepAlternating(state, [config](gpibsim::SweepSettings& s, bool flip) {
+    s.span_hz = 1.5e9;
+    s.transmitter = gpibsim::Resolve(config, 6105e6);
+    s.cf_hz = flip ? 6105e6 : 6110e6;
+  });
+}
+void BM_Span1500MHzEht320AfterCentreChange(benchmark::State& state) {
+  gpibsim::TransmitterConfig config;
+  config.kind = gpibsim::SignalKind::kOfdmHe;
+  config.bandwidth_hz = 320e6;
+  WideSpanAfterCentreChange(state, config);
+}
+BENCHMARK(BM_Span1500MHzEht320AfterCentreChange)->Unit(benchmark::kMillisecond);
+void BM_Span1500MHz11aAfterCentreChange(benchmark::State& state) {
+  WideSpanAfterCentreChange(state, gpibsim::TransmitterConfig{});
+}
+BENCHMARK(BM_Span1500MHz11aAfterCentreChange)->Unit(benchmark::kMillisecond);

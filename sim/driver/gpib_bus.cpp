@@ -97,6 +97,13 @@ void SimBus::Inspect(const std::function<void(const Analyzer&)>& look) {
   look(analyzer_);
 }
 
+void SimBus::Change(const std::function<void(Analyzer&)>& change) {
+  Lock lock(mutex_);
+  analyzer_.AdvanceTo(ModelNow());
+  change(analyzer_);
+  changed_.notify_all();
+}
+
 bool SimBus::WaitReady(Lock& lock, double timeout_s) {
   analyzer_.AdvanceTo(ModelNow());
   const double deadline = ModelNow() + timeout_s;

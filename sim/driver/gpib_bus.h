@@ -135,6 +135,9 @@ class SimBus {
   // Lets `look` read the analyzer, its sweeps worked out until now, under
   // the bus lock (from any thread; the simulator's screen).
   void Inspect(const std::function<void(const Analyzer&)>& look);
+  // Lets `change` alter the analyzer the same way (the simulator's
+  // configuration call).
+  void Change(const std::function<void(Analyzer&)>& change);
   // The model, for tests and in-process drivers; use it only while no other
   // thread makes calls.
   Analyzer& Instrument() { return analyzer_; }

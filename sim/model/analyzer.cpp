@@ -1,13 +1,12 @@
-// The analyzer's sweep engine, reply queue and judgement.
+// The analyzer's sweep engine, reply queue and judgement. Messages and the
+// commands that wait for a sweep are in analyzer_messages.cpp.
 #include "sim/model/analyzer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "sim/model/analyzer_commands.h"
 #include "sim/model/channel_power.h"
-#include "sim/model/command_parser.h"
 
 namespace gpibsim {
 namespace {
@@ -23,8 +22,7 @@ Analyzer::Analyzer(double now) : now_(now) {
 }
 
 void Analyzer::Configure(const SimOptions& options) {
-  dut_ = options.dut;
-  dut_hz_ = options.dut_hz;
+  env_transmitter_ = options.transmitter;
   faults_ = options.faults;
   rng_.Seed(options.seed);
   free_rng_.Seed(~options.seed);
@@ -41,17 +39,46 @@ SweepSettings Analyzer::CurrentSweepSettings() const {
   s.att_db = state_.att_db;
   s.ref_level_dbm = state_.ref_level_dbm;
   s.detector = state_.detector;
-  s.dut = dut_;
-  s.dut_hz = dut_hz_;
+  s.transmitter = CurrentTransmitter();
   return s;
 }
 
+Transmitter Analyzer::CurrentTransmitter() const {
+  return Resolve(call_transmitter_.Overlaid(env_transmitter_), first_centre_hz_);
+}
+
+void Analyzer::CentreSet(double hz) {
+  if (!first_centre_hz_) first_centre_hz_ = hz;
+}
+
 void Analyzer::AdvanceTo(double now) {
+  const double target = std::max(now_, now);
+  // Commands that waited for a "TS" sweep run at its end, before the sweeps
+  // after it are worked out.
+  while (!waiting_.empty() && busy_until_ <= target) {
+    const double end = busy_until_;
+    AdvanceSweepsTo(end);
+    std::vector<Command> commands;
+    commands.swap(waiting_);
+    RunCommands(std::move(commands), end);
+    if (!waiting_.empty() && !(busy_until_ > end)) {
+      waiting_.clear();  // times too large to tell one sweep's end from the next
+      break;
+    }
+  }
+  AdvanceSweepsTo(target);
+}
+
+void Analyzer::AdvanceSweepsTo(double now) {
   now_ = std::max(now_, now);
   while (sweeping_ && sweep_end_ <= now_) {
+    // Every sweep a single average still needs is worked out (at most the
+    // 999 of "AG"); of continuous sweeping, and of an average that has all
+    // its sweeps and goes on (the fault avg-never-ends), only the latest.
     const bool single_average =
         trace_.Calc() == TraceCalc::kAverage && state_.average_on && state_.average_single;
-    if (state_.continuous && !single_average) {
+    const bool average_complete = trace_.AverageCount() >= state_.average_sweeps;
+    if (single_average ? average_complete : state_.continuous) {
       const double pending = std::floor((now_ - sweep_end_) / state_.sweep_time_s);
       if (pending > kMaxCatchUpSweeps) {
         const double skip = pending - kMaxCatchUpSweeps;
@@ -80,6 +107,7 @@ void Analyzer::UpdateRequest() {
 }
 
 void Analyzer::DeviceClear() {
+  waiting_.clear();
   output_.clear();
   output_pos_ = 0;
   UpdateRequest();
@@ -104,6 +132,7 @@ void Analyzer::FinishSweep() {
   const bool averaging = trace_.Calc() == TraceCalc::kAverage && state_.average_on;
   const bool requested = requested_sweep_ || (averaging && state_.average_single);
   synth_.Synthesize(CurrentSweepSettings(), requested ? rng_ : free_rng_, scratch_);
+  ++sweeps_synthesized_;
   requested_sweep_ = false;
   trace_.Add(scratch_, averaging ? state_.average_sweeps : 1);
   ++sweeps_done_;
@@ -123,24 +152,6 @@ void Analyzer::FinishSweep() {
   } else {
     BeginSweep(end);
   }
-}
-
-void Analyzer::Execute(std::string_view message, double now) {
-  AdvanceTo(now);
-  ++changes_;
-  if (HasOutput()) {
-    // A new message before the last reply was read: the reply is lost.
-    output_.clear();
-    output_pos_ = 0;
-    status_.RaiseEvent(kEsrQueryError);
-  }
-  const auto commands = ParseMessage(message);
-  if (!commands) {
-    status_.RaiseEvent(kEsrCommandError);
-  } else {
-    for (const auto& command : *commands) ExecuteCommand(*this, command, now_);
-  }
-  UpdateRequest();
 }
 
 std::size_t Analyzer::ReadOutput(char* dest, std::size_t max, bool* ended) {
@@ -215,7 +226,13 @@ void Analyzer::PeakSearch() {
 std::optional<double> Analyzer::LineReferenceDbm() const {
   if (state_.reference != LimitReference::kDisplayLine) return 0.0;
   if (!state_.channel_power_on) return std::nullopt;
-  return ChannelPowerDbm(trace_.Data(), state_.span_hz, state_.rbw_hz, state_.channel_width_hz);
+  return MeasuredChannelPowerDbm();
+}
+
+std::optional<double> Analyzer::MeasuredChannelPowerDbm() const {
+  // Integrated as the channel-power function does: the power density of the
+  // last sweep as an average detector shows it, over the integration width.
+  return ChannelPowerDbm(scratch_.mean_db, state_.span_hz, state_.rbw_hz, state_.channel_width_hz);
 }
 
 int Analyzer::Judgement() const {

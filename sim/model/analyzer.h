@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/model/analyzer_state.h"
+#include "sim/model/command_parser.h"
 #include "sim/model/options.h"
 #include "sim/model/random.h"
 #include "sim/model/status_registers.h"
@@ -30,12 +32,26 @@ class Analyzer {
 
   // Transmitter, faults; the seed restarts the random source.
   void Configure(const SimOptions& options);
+  // The transmitter the simulator's configuration call chose; what the
+  // environment sets still wins, field by field.
+  void SetTransmitterConfig(const TransmitterConfig& config) {
+    call_transmitter_ = config;
+    ++changes_;
+  }
+  // The transmitter as it is now: the environment over the configuration
+  // call, at its own frequency or else the first centre frequency set.
+  Transmitter CurrentTransmitter() const;
 
-  // Works out every sweep that ended up to `now`. Time never goes back: an
-  // earlier `now` than before is taken as the last one.
+  // Works out every sweep that ended up to `now`, and the commands that
+  // waited for a "TS" sweep that ended. Time never goes back: an earlier
+  // `now` than before is taken as the last one. The work is bounded
+  // whatever the stretch of time: of sweeps nobody can see any more only
+  // the count is kept.
   void AdvanceTo(double now);
 
-  // One program message (the bytes of one write, terminators allowed).
+  // One program message (the bytes of one write, terminators allowed;
+  // sim/model/analyzer_messages.cpp). Commands after a "TS" wait for its
+  // sweep to end.
   void Execute(std::string_view message, double now);
 
   // Until then the analyzer holds off the bus (a "TS" sweep is running).
@@ -69,11 +85,15 @@ class Analyzer {
   // the channel power of the current trace for "LIMAPOS DL"; none when that
   // power cannot be had ("PWCHON" off, or no point within the channel).
   std::optional<double> LineReferenceDbm() const;
+  // The channel power of the last sweep over the integration width.
+  std::optional<double> MeasuredChannelPowerDbm() const;
   // Counts everything that may change what the analyzer shows: each message
   // taken, each sweep ended, each new configuration. Equal counts, equal screen.
   std::uint64_t Changes() const { return changes_; }
   // Sweeps finished since power-on.
   std::uint64_t SweepsDone() const { return sweeps_done_; }
+  // Sweeps whose trace was worked out (the others were only counted).
+  std::uint64_t SweepsSynthesized() const { return sweeps_synthesized_; }
   bool Sweeping() const { return sweeping_; }
   // The last sweep overloaded the input mixer.
   bool LastSweepOverloaded() const { return scratch_.overloaded; }
@@ -98,8 +118,13 @@ class Analyzer {
   void StartContinuous(double now);  // "CONTS"
   void StopSweeping();               // "SI"
   void PeakSearch();                 // "PS"
+  // "CF": the first one places a transmitter that has no frequency of its own.
+  void CentreSet(double hz);
 
  private:
+  void AdvanceSweepsTo(double now);
+  // Carries out commands; from a "TS" on, the rest waits for its sweep.
+  void RunCommands(std::vector<Command> commands, double now);
   void BeginSweep(double start);
   void FinishSweep();
   // RQS follows the rising edges of MSS.
@@ -117,8 +142,11 @@ class Analyzer {
   Rng free_rng_;
   bool requested_sweep_ = false;
   Faults faults_;
-  DutProfile dut_ = DutProfile::kCompliant;
-  std::optional<double> dut_hz_;
+  TransmitterConfig env_transmitter_;
+  TransmitterConfig call_transmitter_;
+  std::optional<double> first_centre_hz_;  // kept from power-on on
+  // Commands of a message that wait for the running "TS" sweep.
+  std::vector<Command> waiting_;
 
   double now_ = 0.0;
   bool sweeping_ = false;
@@ -126,6 +154,7 @@ class Analyzer {
   double busy_until_ = 0.0;
   std::uint64_t sweeps_done_ = 0;
   std::uint64_t changes_ = 0;
+  std::uint64_t sweeps_synthesized_ = 0;
 
   std::string output_;
   std::size_t output_pos_ = 0;

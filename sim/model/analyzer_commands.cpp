@@ -119,7 +119,9 @@ Outcome Si(Analyzer& a, const Command& c, double) {
 }
 
 Outcome Cf(Analyzer& a, const Command& c, double now) {
-  return Frequency(a, c, now, &AnalyzerState::cf_hz, 0.0);
+  const Outcome o = Frequency(a, c, now, &AnalyzerState::cf_hz, 0.0);
+  if (o == Outcome::kOk) a.CentreSet(a.State().cf_hz);
+  return o;
 }
 Outcome Sp(Analyzer& a, const Command& c, double now) {
   return Frequency(a, c, now, &AnalyzerState::span_hz, 100.0);

@@ -1,15 +1,20 @@
 // Spectrum of the simulated WLAN transmitter.
 //
-// OFDM: 52 used subcarriers at 312.5 kHz (band edges at +-26.5 subcarriers,
-// about 16.6 MHz), raised-cosine band edges one subcarrier wide and a notch at
-// the unused DC subcarrier. DSSS: 11 Mchip/s, sinc^2 main lobe through a
-// tenth-order transmit low-pass at 7.5 MHz. Shoulders: a level envelope in dB
-// relative to the in-band density, interpolated linearly over offset.
+// OFDM: the used subcarriers as a flat top with raised-cosine edges one
+// subcarrier wide (802.11a/g: 52 tones at 312.5 kHz, edges at +-26.5
+// subcarriers, about 16.6 MHz, with a notch at the unused DC subcarrier).
+// DSSS: 11 Mchip/s, sinc^2 main lobe through a tenth-order transmit low-pass
+// at 7.5 MHz. Shoulders: the power amplifier's third- and fifth-order
+// intermodulation of a noise-like signal, whose spectra are the signal's
+// spectrum convolved with itself three and five times (for a flat top of
+// width B: the Irwin-Hall densities, out to +-1.5 B and +-2.5 B), scaled by
+// how hard the amplifier is driven, over a broadband floor.
 #include "sim/model/dut_psd.h"
 
+#include <array>
 #include <cmath>
-#include <iterator>
 #include <limits>
+#include <vector>
 
 namespace gpibsim {
 namespace {
@@ -24,35 +29,25 @@ constexpr double kChipRateHz = 11e6;
 constexpr double kTxFilterHz = 7.5e6;
 constexpr int kTxFilterOrder = 5;  // |H|^2 = 1 / (1 + (f/fc)^(2n))
 
-struct ShoulderPoint {
-  double offset_mhz;
-  double dbr;
+// The amplifier's condition: intermodulation densities at the centre and the
+// floor, in dB relative to the in-band density. A compliant transmitter
+// runs some 10 dB below its amplifier's compression, a failing one 2.5 dB
+// (third order rises 2 dB, fifth order 4 dB per dB of drive).
+struct Amplifier {
+  double im3_dbr;
+  double im5_dbr;
+  double floor_dbr;
 };
+constexpr Amplifier kOfdmCompliant{-28, -54, -80};
+constexpr Amplifier kOfdmFailing{-13, -24, -70};
+constexpr Amplifier kDsssCompliant{-32, -60, -80};
+constexpr Amplifier kDsssFailing{-19, -20, -70};
 
-// Offsets in MHz, levels in dBr; flat before the first and after the last.
-constexpr ShoulderPoint kOfdmCompliant[] = {{8.0, -30}, {11, -34}, {20, -51},
-                                            {30, -70},  {40, -75}, {100, -80}};
-constexpr ShoulderPoint kOfdmFailing[] = {{8.0, -13}, {11, -15}, {20, -24},
-                                          {30, -36},  {40, -45}, {100, -60}};
-constexpr ShoulderPoint kDsssCompliant[] = {{11, -42}, {18, -43}, {21, -52}, {23, -58},
-                                            {30, -64}, {40, -70}, {100, -80}};
-constexpr ShoulderPoint kDsssFailing[] = {{11, -26}, {18, -27}, {22, -36},
-                                          {30, -45}, {40, -55}, {100, -70}};
-
-template <std::size_t N>
-double Envelope(const ShoulderPoint (&table)[N], double offset_mhz) {
-  if (offset_mhz <= table[0].offset_mhz) return table[0].dbr;
-  for (std::size_t i = 1; i < N; ++i) {
-    if (offset_mhz <= table[i].offset_mhz) {
-      const auto& a = table[i - 1];
-      const auto& b = table[i];
-      return a.dbr + (b.dbr - a.dbr) * (offset_mhz - a.offset_mhz) / (b.offset_mhz - a.offset_mhz);
-    }
-  }
-  return table[N - 1].dbr;
+double FromDb(double db) {
+  return std::pow(10.0, db / 10.0);
 }
 
-double OfdmShape(double df) {
+double LegacyOfdmShape(double df) {
   const double a = std::fabs(df);
   double shape;
   if (a <= kOfdmEdgeHz - kOfdmRollHz / 2) {
@@ -65,6 +60,18 @@ double OfdmShape(double df) {
   }
   const double z = df / kDcNotchSigmaHz;
   return shape * (1.0 - kDcNotchDepth * std::exp(-0.5 * z * z));
+}
+
+double LegacyOfdmArea() {
+  // Raised-cosine edges keep the rectangle's area; the notch is Gaussian.
+  return 2.0 * kOfdmEdgeHz - kDcNotchDepth * kDcNotchSigmaHz * std::sqrt(2.0 * kPi);
+}
+
+// A raised-cosine step from 0 (below edge - roll/2) to 1 (above edge + roll/2).
+double RisingEdge(double a, double edge, double roll) {
+  if (a <= edge - roll / 2) return 0.0;
+  if (a >= edge + roll / 2) return 1.0;
+  return 0.5 * (1.0 - std::cos(kPi * (a - (edge - roll / 2)) / roll));
 }
 
 double DsssShape(double df) {
@@ -88,40 +95,140 @@ double DsssShapeArea() {
   return area;
 }
 
-double OfdmShapeArea() {
-  // Raised-cosine edges keep the rectangle's area; the notch is Gaussian.
-  return 2.0 * kOfdmEdgeHz - kDcNotchDepth * kDcNotchSigmaHz * std::sqrt(2.0 * kPi);
+// Irwin-Hall densities of 3 and 5 uniform variables about their middle,
+// 1 there: the self-convolutions of a flat top of width 1 at offset x.
+double FlatTopCubed(double x) {
+  const double u = std::fabs(x) + 1.5;
+  if (u >= 3.0) return 0.0;
+  const double f = u < 2.0 ? (-2.0 * u * u + 6.0 * u - 3.0) / 2.0 : (3.0 - u) * (3.0 - u) / 2.0;
+  return f / 0.75;
+}
+
+double FlatTopFifth(double x) {
+  const double u = std::fabs(x) + 2.5;
+  if (u >= 5.0) return 0.0;
+  static constexpr double kBinomial[] = {1, 5, 10, 10, 5, 1};
+  double sum = 0.0;
+  for (int k = 0; k <= static_cast<int>(u); ++k) {
+    const double d = u - k;
+    sum += ((k % 2) != 0 ? -1.0 : 1.0) * kBinomial[k] * d * d * d * d;
+  }
+  return sum / 24.0 / (115.0 / 192.0);
+}
+
+// The DSSS shape convolved with itself three and five times, each 1 at the
+// centre, tabulated once on a 200 kHz grid (fine beside a shape 15 MHz wide).
+struct DsssProducts {
+  static constexpr double kStepHz = 200e3;
+  std::vector<double> third, fifth;  // from the centre outwards
+
+  DsssProducts() {
+    constexpr int kHalf = 60;  // the shape over +-12 MHz
+    std::vector<double> shape(2 * kHalf + 1);
+    for (int i = 0; i <= 2 * kHalf; ++i) shape[i] = DsssShape((i - kHalf) * kStepHz);
+    const auto convolve = [](const std::vector<double>& a, const std::vector<double>& b) {
+      std::vector<double> r(a.size() + b.size() - 1, 0.0);
+      for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t j = 0; j < b.size(); ++j) r[i + j] += a[i] * b[j];
+      return r;
+    };
+    const auto s2 = convolve(shape, shape);
+    const auto s3 = convolve(s2, shape);
+    const auto s5 = convolve(s3, s2);
+    const auto half = [](const std::vector<double>& s) {
+      const std::size_t c = s.size() / 2;
+      std::vector<double> h(s.begin() + static_cast<std::ptrdiff_t>(c), s.end());
+      const double top = h[0];
+      for (double& v : h) v /= top;
+      return h;
+    };
+    third = half(s3);
+    fifth = half(s5);
+  }
+
+  static double At(const std::vector<double>& table, double df) {
+    const double x = std::fabs(df) / kStepHz;
+    const auto i = static_cast<std::size_t>(x);
+    if (i + 1 >= table.size()) return 0.0;
+    const double t = x - static_cast<double>(i);
+    return table[i] + (table[i + 1] - table[i]) * t;
+  }
+};
+
+const DsssProducts& Dsss() {
+  static const DsssProducts products;
+  return products;
 }
 
 }  // namespace
 
-DutSpectrum::DutSpectrum(DutProfile profile, double centre_hz)
-    : profile_(profile), centre_hz_(centre_hz), ofdm_(centre_hz > kOfdmAboveHz) {
-  const double power_mw = std::pow(10.0, (ofdm_ ? kOfdmPowerDbm : kDsssPowerDbm) / 10.0);
-  ref_density_ = power_mw / (ofdm_ ? OfdmShapeArea() : DsssShapeArea());
+DutSpectrum::DutSpectrum(const Transmitter& transmitter, double analyzer_cf_hz,
+                         const MixerResponse& mixer)
+    : profile_(transmitter.profile),
+      centre_hz_(transmitter.hz.value_or(analyzer_cf_hz)),
+      gain_(mixer.gain) {
+  kind_ = KindAt(transmitter, centre_hz_);
+  power_dbm_ = PowerDbmAt(transmitter, centre_hz_);
+  double area = 0.0;
+  if (kind_ == SignalKind::kDsss) {
+    area = DsssShapeArea();
+  } else if (kind_ == SignalKind::kOfdmLegacy ||
+             !OfdmEdges(kind_, transmitter.bandwidth_hz, &inner_hz_, &outer_hz_, &roll_hz_)) {
+    kind_ = SignalKind::kOfdmLegacy;
+    area = LegacyOfdmArea();
+    width_hz_ = 2.0 * kOfdmEdgeHz;
+  } else {
+    area = 2.0 * (outer_hz_ - inner_hz_);  // raised-cosine edges keep the area
+    width_hz_ = 2.0 * outer_hz_;
+  }
+  ref_density_ = FromDb(power_dbm_) / area;
+  const bool dsss = kind_ == SignalKind::kDsss;
+  const bool failing = profile_ == DutProfile::kFailing;
+  const Amplifier& amp =
+      dsss ? (failing ? kDsssFailing : kDsssCompliant) : (failing ? kOfdmFailing : kOfdmCompliant);
+  im3_ = FromDb(amp.im3_dbr) + mixer.im3;
+  im5_ = FromDb(amp.im5_dbr) + mixer.im5;
+  floor_ = FromDb(amp.floor_dbr);
 }
 
 double DutSpectrum::MainShape(double df_hz) const {
-  return ofdm_ ? OfdmShape(df_hz) : DsssShape(df_hz);
+  switch (kind_) {
+    case SignalKind::kDsss:
+      return DsssShape(df_hz);
+    case SignalKind::kOfdmLegacy:
+      return LegacyOfdmShape(df_hz);
+    default: {
+      const double a = std::fabs(df_hz);
+      return RisingEdge(a, inner_hz_, roll_hz_) * (1.0 - RisingEdge(a, outer_hz_, roll_hz_));
+    }
+  }
+}
+
+double DutSpectrum::Shoulders(double df_hz) const {
+  double im;
+  if (kind_ == SignalKind::kDsss) {
+    im =
+        im3_ * DsssProducts::At(Dsss().third, df_hz) + im5_ * DsssProducts::At(Dsss().fifth, df_hz);
+  } else {
+    const double x = df_hz / width_hz_;
+    im = im3_ * FlatTopCubed(x) + im5_ * FlatTopFifth(x);
+  }
+  return im + floor_;
 }
 
 double DutSpectrum::ShoulderDbr(double df_hz) const {
-  const double mhz = std::fabs(df_hz) / 1e6;
-  if (profile_ == DutProfile::kFailing) {
-    return ofdm_ ? Envelope(kOfdmFailing, mhz) : Envelope(kDsssFailing, mhz);
-  }
-  return ofdm_ ? Envelope(kOfdmCompliant, mhz) : Envelope(kDsssCompliant, mhz);
+  return 10.0 * std::log10(Shoulders(df_hz));
 }
 
 double DutSpectrum::Psd(double f_hz) const {
   if (profile_ == DutProfile::kOff) return 0.0;
   const double df = f_hz - centre_hz_;
-  return ref_density_ * (MainShape(df) + std::pow(10.0, ShoulderDbr(df) / 10.0));
+  return gain_ * ref_density_ * (MainShape(df) + Shoulders(df));
 }
 
 double DutSpectrum::TotalPowerDbm() const {
   if (profile_ == DutProfile::kOff) return -std::numeric_limits<double>::infinity();
-  return ofdm_ ? kOfdmPowerDbm : kDsssPowerDbm;
+  return power_dbm_;
 }
 
 }  // namespace gpibsim

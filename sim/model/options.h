@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace gpibsim {
+#include "sim/model/transmitter.h"
 
-enum class DutProfile { kCompliant, kFailing, kOff };
+namespace gpibsim {
 
 struct Faults {
   bool absent = false;                 // nothing listens at the analyzer's address
@@ -29,11 +29,14 @@ inline constexpr std::uint64_t kDefaultSeed = 488;
 // real time, and at this factor a day of running still keeps steps of a few
 // microseconds apart in a double.
 inline constexpr double kMaxSpeed = 1e5;
+// The smallest: a sweep of 100 s then takes about a day.
+inline constexpr double kMinSpeed = 1e-3;
 
 struct SimOptions {
   double speed = 1.0;  // divides every simulated duration
-  DutProfile dut = DutProfile::kCompliant;
-  std::optional<double> dut_hz;  // transmitter frequency; none: follows CF
+  // The transmitter as far as GPIBSIM_DUT, GPIBSIM_DUT_MHZ,
+  // GPIBSIM_DUT_SIGNAL, GPIBSIM_DUT_BW and GPIBSIM_DUT_DBM say.
+  TransmitterConfig transmitter;
   std::uint64_t seed = kDefaultSeed;
   Faults faults;
   std::vector<std::string> warnings;  // values that were not understood
@@ -42,9 +45,9 @@ struct SimOptions {
 // Looks a variable up; nullptr when it is not set.
 using EnvLookup = std::function<const char*(const char* name)>;
 
-// Reads GPIBSIM_SPEED, GPIBSIM_DUT, GPIBSIM_DUT_MHZ, GPIBSIM_SEED and
-// GPIBSIM_FAULTS. A value that is not understood keeps the default and adds
-// a warning.
+// Reads GPIBSIM_SPEED, the GPIBSIM_DUT* variables, GPIBSIM_SEED and
+// GPIBSIM_FAULTS, blanks around each value left out. A value that is not
+// understood keeps the default and adds a warning.
 SimOptions ReadOptions(const EnvLookup& env);
 
 // Only GPIBSIM_FAULTS (the registration call needs no more).

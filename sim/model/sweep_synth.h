@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "sim/model/detector_law.h"
-#include "sim/model/options.h"
 #include "sim/model/random.h"
+#include "sim/model/transmitter.h"
 
 namespace gpibsim {
 
@@ -27,8 +27,7 @@ struct SweepSettings {
   double att_db = 0;
   double ref_level_dbm = 0;
   Detector detector = Detector::kPos;
-  DutProfile dut = DutProfile::kCompliant;
-  std::optional<double> dut_hz;  // none: the transmitter sits on cf_hz
+  Transmitter transmitter;  // without a frequency: it sits on cf_hz
 
   bool operator==(const SweepSettings&) const = default;
 };
@@ -41,6 +40,10 @@ inline double PointOffsetHz(int i, double span_hz) {
 struct Sweep {
   TraceData db{};
   bool overloaded = false;  // the mixer level was above 0 dBm
+  // The mean power at each point as an average (power) detector over many
+  // samples shows it, whatever the trace's detector: what the channel-power
+  // function integrates.
+  TraceData mean_db{};
 };
 
 class SweepSynth {
@@ -58,7 +61,14 @@ class SweepSynth {
 
   std::optional<SweepSettings> signal_key_;
   std::optional<SweepSettings> display_key_;
-  TraceData signal_mw_{};  // RBW-filtered transmitter power at each point
+  // RBW-filtered transmitter power at each point: at its centre, and the
+  // largest, smallest and mean over the frequencies the point covers (they
+  // differ once the point is wider than the RBW).
+  TraceData signal_mw_{};
+  TraceData signal_high_mw_{};
+  TraceData signal_low_mw_{};
+  TraceData signal_mean_mw_{};
+  TraceData average_dbm_{};
   TraceData mean_dbm_{};
   std::array<double, kTracePoints> rising_db_{};
   DetectorLaw law_;

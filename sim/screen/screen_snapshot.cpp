@@ -6,7 +6,6 @@
 #include <limits>
 #include <optional>
 
-#include "sim/model/channel_power.h"
 
 namespace gpibsim {
 
@@ -82,8 +81,7 @@ void FillVersion2(const Analyzer& analyzer, gpibsim_screen& out) {
   out.generation = analyzer.Changes();
   out.channel_power_on = st.channel_power_on ? 1 : 0;
   out.channel_width_hz = st.channel_width_hz;
-  const std::optional<double> power =
-      ChannelPowerDbm(analyzer.TraceA().Data(), st.span_hz, st.rbw_hz, st.channel_width_hz);
+  const std::optional<double> power = analyzer.MeasuredChannelPowerDbm();
   out.channel_power_valid = power && analyzer.TraceA().Valid() ? 1 : 0;
   out.channel_power_dbm = power.value_or(0.0);
 }

@@ -25,7 +25,7 @@ SweepSettings Noise(Detector det, double att = 30, double rbw = 100e3, double vb
   s.att_db = att;
   s.ref_level_dbm = 10;
   s.detector = det;
-  s.dut = DutProfile::kOff;
+  s.transmitter.profile = DutProfile::kOff;
   return s;
 }
 
@@ -121,7 +121,7 @@ TEST(Detectors, TraceIsClippedToTheDisplayRange) {
 SweepSettings Transmitter(double cf, DutProfile dut, double att = 30) {
   SweepSettings s = Noise(Detector::kAvg, att);
   s.cf_hz = cf;
-  s.dut = dut;
+  s.transmitter.profile = dut;
   return s;
 }
 
@@ -162,7 +162,9 @@ struct MaskCase {
 double WorstMarginDb(const MaskCase& c, double* at_mhz) {
   SweepSynth synth;
   SweepSettings s = Transmitter(c.cf, c.dut);
-  s.att_db = 0;  // a low noise floor: the shoulders show down to -75 dBr
+  // A low noise floor (the shoulders show down to -65 dBr) with the mixer
+  // still well below its compression (at 0 dB it would add its own).
+  s.att_db = 20;
   synth.Prepare(s);
   const auto& mean = synth.MeanDbm();
   LimitLine line;

@@ -1,9 +1,11 @@
 // The C calls of libgpib-sim.so, as linux-gpib exports them (names and
-// version node in libgpib-sim.map): one simulated bus for the process, the
+// version node in libgpib-sim.map): one simulated bus for the process (or
+// the shared bench, sim/driver/bench_client.h), the
 // status of each call kept per thread and copied to the globals (and to a
 // thread's registered variables).
 #include <mutex>
 
+#include "sim/driver/bus_front.h"
 #include "sim/driver/gpib_bus.h"
 #include "sim/driver/gpib_errors.h"
 #include "sim/driver/process_bus.h"
@@ -44,10 +46,16 @@ std::mutex& GlobalsLock() {
   return lock;
 }
 
-gpibsim::SimBus& Bus() {
+gpibsim::SimBus& LocalBus() {
   static gpibsim::SteadySimClock clock;
   static gpibsim::SimBus bus(clock, gpibsim::ProcessEnv());
   return bus;
+}
+
+// The process's bus, or the shared bench under GPIBSIM_BENCH=shared.
+gpibsim::BusFront& Bus() {
+  static gpibsim::BusFront front(&LocalBus, gpibsim::bench::SharedBenchWanted());
+  return front;
 }
 
 void Publish(const CallStatus& s) {
@@ -105,7 +113,7 @@ void RunVoid(Call call) {
 }  // namespace
 
 gpibsim::SimBus& gpibsim::ProcessBus() {
-  return Bus();
+  return LocalBus();
 }
 
 extern "C" {

@@ -18,7 +18,7 @@
 #include <variant>
 
 #include "batch_options.h"
-#include "bench_start.h"
+#include "station_start.h"
 #include "cli/batch_exit.h"
 #include "cli/batch_run.h"
 #include "cli/batch_signals.h"
@@ -128,20 +128,20 @@ int BatchMain(int argc, char** argv) {
   IgnoreWriteSignals();
 
   // The results file first, before any driver or bus call.
-  auto started = StartBench(request->program, request->results_file, StartOrder::kResultsFirst);
+  auto started = StartStation(request->program, request->results_file, StartOrder::kResultsFirst);
   if (const auto* failure = std::get_if<StartFailure>(&started)) {
     PrintError(failure->batch_text);
     return ExitStatusOf(failure->kind);
   }
-  Bench& bench = std::get<Bench>(started);
-  if (!bench.adapter_notice.isEmpty()) PrintError(bench.adapter_notice);
-  if (!bench.adapter_version.isEmpty()) {
-    PrintError(QStringLiteral("GPIB adapter: %1").arg(bench.adapter_version));
+  Station& station = std::get<Station>(started);
+  if (!station.adapter_notice.isEmpty()) PrintError(station.adapter_notice);
+  if (!station.adapter_version.isEmpty()) {
+    PrintError(QStringLiteral("GPIB adapter: %1").arg(station.adapter_version));
   }
 
   SystemClock clock;
-  RunSession session(*bench.driver, bench.trace.is_open() ? &bench.trace : nullptr,
-                     bench.results.get(), clock);
+  RunSession session(*station.driver, station.trace.is_open() ? &station.trace : nullptr,
+                     station.results.get(), clock);
   if (const std::optional<std::string> message = session.RegisterThread()) {
     PrintError(*message);
     return kExitNoDriver;
@@ -149,7 +149,7 @@ int BatchMain(int argc, char** argv) {
 
   MaskSettings settings;
   ApplyEdits(settings, request->edits);
-  return RunBatch(session, settings, bench.snapshot, request->program.screenshot_file);
+  return RunBatch(session, settings, station.snapshot, request->program.screenshot_file);
 }
 
 }  // namespace maskcheck

@@ -17,7 +17,7 @@
 #include "batch_main.h"
 #include "batch_options.h"
 #include "cli/batch_signals.h"
-#include "bench_start.h"
+#include "station_start.h"
 #include "gui/main_window.h"
 #include "gui/screen_attach.h"
 #include "measurement/clock.h"
@@ -100,18 +100,18 @@ int main(int argc, char** argv) {
       ProcessCommandLine(maskcheck::ArgumentsAsGiven(argc, argv), results_file);
   if (!options) return 1;
 
-  auto started = maskcheck::StartBench(*options, results_file, maskcheck::StartOrder::kResultsLast);
+  auto started = maskcheck::StartStation(*options, results_file, maskcheck::StartOrder::kResultsLast);
   if (const auto* failure = std::get_if<maskcheck::StartFailure>(&started)) {
     ShowCritical(failure->window_text);
     return 1;
   }
-  maskcheck::Bench& bench = std::get<maskcheck::Bench>(started);
-  if (!bench.adapter_notice.isEmpty()) PrintError(bench.adapter_notice);
+  maskcheck::Station& station = std::get<maskcheck::Station>(started);
+  if (!station.adapter_notice.isEmpty()) PrintError(station.adapter_notice);
 
   // The program's one session, alive until the program ends.
   maskcheck::SystemClock clock;
-  maskcheck::RunSession session(*bench.driver, bench.trace.is_open() ? &bench.trace : nullptr,
-                                bench.results.get(), clock);
+  maskcheck::RunSession session(*station.driver, station.trace.is_open() ? &station.trace : nullptr,
+                                station.results.get(), clock);
   if (const auto message = session.RegisterThread()) {
     ShowCritical(QString::fromStdString(*message));
     return 1;
@@ -120,6 +120,6 @@ int main(int argc, char** argv) {
   maskcheck::MainWindow window(session);
   window.show();
   const auto screen = maskcheck::AttachScreen(
-      bench.snapshot, {options->no_screen, options->screenshot_file}, window);
+      station.snapshot, {options->no_screen, options->screenshot_file}, window);
   return app.exec();
 }

@@ -25,18 +25,17 @@ struct TextOption {
 };
 
 const std::array<TextOption, 11> kTextOptions{{
-    {"channel", "number", "Channel; the centre frequency follows it.", &SettingsEdits::channel},
-    {"cf", "MHz", "Centre frequency, over what the channel gave.", &SettingsEdits::cf},
-    {"span", "MHz", "Span.", &SettingsEdits::span},
-    {"ref-level", "dBm", "Reference level.", &SettingsEdits::ref_level},
-    {"att", "dB", "Input attenuator.", &SettingsEdits::att},
-    {"rbw", "kHz", "Resolution bandwidth, over the standard's preset.", &SettingsEdits::rbw},
-    {"vbw", "kHz", "Video bandwidth, over the standard's preset.", &SettingsEdits::vbw},
-    {"detector", "name", "Detector: Normal, Posi, Sample or Average.", &SettingsEdits::detector},
-    {"trace-calc", "name", "Trace calculation: Write, Max Hold or Average.",
-     &SettingsEdits::trace_calc},
-    {"sweeps", "count", "Sweep count for max hold and averaging.", &SettingsEdits::sweeps},
-    {"times", "count", "Number of measurement passes.", &SettingsEdits::times},
+    {"channel", "number", "Channel; the centre frequency follows it.", &SettingsEdits::Channel},
+    {"cf", "MHz", "Centre frequency, over what the channel gave.", &SettingsEdits::CF},
+    {"span", "MHz", "Span.", &SettingsEdits::SP},
+    {"ref-level", "dBm", "Reference level.", &SettingsEdits::RL},
+    {"att", "dB", "Input attenuator.", &SettingsEdits::ATT},
+    {"rbw", "kHz", "Resolution bandwidth, over the standard's preset.", &SettingsEdits::RBW},
+    {"vbw", "kHz", "Video bandwidth, over the standard's preset.", &SettingsEdits::VBW},
+    {"detector", "name", "Detector: Normal, Posi, Sample or Average.", &SettingsEdits::DET},
+    {"trace-calc", "name", "Trace calculation: Write, Max Hold or Average.", &SettingsEdits::TRC},
+    {"sweeps", "count", "Sweep count for max hold and averaging.", &SettingsEdits::AVT},
+    {"times", "count", "Number of measurement passes.", &SettingsEdits::MeasTimes},
 }};
 
 QString Name(const char* name) {
@@ -87,9 +86,9 @@ std::optional<SettingsEdits> ReadBatchOptions(const QCommandLineParser& parser, 
   if (parser.isSet(Name("standard"))) {
     const QString standard = parser.value(Name("standard"));
     if (standard == QLatin1String("11a")) {
-      edits.standard = WlanStandard::Ieee80211a;
+      edits.Standard = WlanStandard::Ieee80211a;
     } else if (standard == QLatin1String("11b")) {
-      edits.standard = WlanStandard::Ieee80211b;
+      edits.Standard = WlanStandard::Ieee80211b;
     } else {
       error = QStringLiteral("--standard takes 11a or 11b, not \"%1\".").arg(standard);
       return std::nullopt;
@@ -112,9 +111,9 @@ std::optional<SettingsEdits> ReadBatchOptions(const QCommandLineParser& parser, 
   if (parser.isSet(Name("reference"))) {
     const QString reference = parser.value(Name("reference"));
     if (reference == QLatin1String("peak")) {
-      edits.reference = RefMode::Peak;
+      edits.RefMode = RefMode::Peak;
     } else if (reference == QLatin1String("chpower")) {
-      edits.reference = RefMode::ChannelPower;
+      edits.RefMode = RefMode::ChannelPower;
     } else {
       error = QStringLiteral("--reference takes peak or chpower, not \"%1\".").arg(reference);
       return std::nullopt;

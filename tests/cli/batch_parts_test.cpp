@@ -40,29 +40,29 @@ TEST(BatchOptions, EveryFieldAsTyped) {
             "--times",      "9"},
            error);
   ASSERT_TRUE(e) << error.toStdString();
-  EXPECT_EQ(e->standard, WlanStandard::Ieee80211b);
-  EXPECT_EQ(e->channel, " 6");
-  EXPECT_EQ(e->cf, "2440x");
-  EXPECT_EQ(e->span, "60");
-  EXPECT_EQ(e->ref_level, "-5");
-  EXPECT_EQ(e->att, "40");
-  EXPECT_EQ(e->rbw, "300");
-  EXPECT_EQ(e->vbw, "1,5");
-  EXPECT_EQ(e->detector, "Sample");
-  EXPECT_EQ(e->trace_calc, "Max Hold");
-  EXPECT_EQ(e->sweeps, "7");
-  EXPECT_EQ(e->reference, RefMode::ChannelPower);
-  EXPECT_EQ(e->times, "9");
+  EXPECT_EQ(e->Standard, WlanStandard::Ieee80211b);
+  EXPECT_EQ(e->Channel, " 6");
+  EXPECT_EQ(e->CF, "2440x");
+  EXPECT_EQ(e->SP, "60");
+  EXPECT_EQ(e->RL, "-5");
+  EXPECT_EQ(e->ATT, "40");
+  EXPECT_EQ(e->RBW, "300");
+  EXPECT_EQ(e->VBW, "1,5");
+  EXPECT_EQ(e->DET, "Sample");
+  EXPECT_EQ(e->TRC, "Max Hold");
+  EXPECT_EQ(e->AVT, "7");
+  EXPECT_EQ(e->RefMode, RefMode::ChannelPower);
+  EXPECT_EQ(e->MeasTimes, "9");
 }
 
 TEST(BatchOptions, WhatIsNotGivenStaysUnset) {
   QString error;
   const std::optional<SettingsEdits> e = Read({"--reference", "peak", "--standard", "11a"}, error);
   ASSERT_TRUE(e);
-  EXPECT_EQ(e->reference, RefMode::Peak);
-  EXPECT_EQ(e->standard, WlanStandard::Ieee80211a);
-  EXPECT_FALSE(e->channel || e->cf || e->span || e->ref_level || e->att || e->rbw || e->vbw ||
-               e->detector || e->trace_calc || e->sweeps || e->times);
+  EXPECT_EQ(e->RefMode, RefMode::Peak);
+  EXPECT_EQ(e->Standard, WlanStandard::Ieee80211a);
+  EXPECT_FALSE(e->Channel || e->CF || e->SP || e->RL || e->ATT || e->RBW || e->VBW || e->DET ||
+               e->TRC || e->AVT || e->MeasTimes);
 }
 
 TEST(BatchOptions, UnknownStandardOrReference) {

@@ -3,6 +3,7 @@
 // the failure each order shows first; and a start-up that succeeds.
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <variant>
 
+#include "app/screen_call.h"
 #include "app/station_start.h"
 #include "results/csv_text.h"
 #include "results/results_row.h"
@@ -233,6 +235,27 @@ class StationStartTest : public QObject {
       QVERIFY(QFile::exists(trace));
       QCOMPARE(ReadFile(trace), std::string());
     }
+  }
+
+  // The picture must not overwrite a file the run uses, even one that the
+  // run is yet to make (the trace).
+  void fileClashes() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString lib = dir.filePath(QStringLiteral("libgpib-sim.so"));
+    QFile file(lib);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString link = dir.filePath(QStringLiteral("link.so"));
+    QVERIFY(QFile::link(lib, link));
+    const QString trace = dir.filePath(QStringLiteral("trace.txt"));  // not made yet
+    const QString shot = dir.filePath(QStringLiteral("screen.png"));
+    QVERIFY(maskcheck::ScreenshotFileClash(link, {lib, trace}).contains(lib));
+    QVERIFY(maskcheck::ScreenshotFileClash(dir.path() + QStringLiteral("/./trace.txt"),
+                                           {QString(), lib, trace})
+                .contains(QStringLiteral("choose another file for the screenshot")));
+    QCOMPARE(maskcheck::ScreenshotFileClash(shot, {lib, trace, QString()}), QString());
+    QCOMPARE(maskcheck::ScreenshotFileClash(QString(), {lib}), QString());
   }
 };
 

@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 #include "bus/adapter_probe.h"
 
@@ -15,13 +14,6 @@ namespace {
 constexpr std::chrono::milliseconds kProbeWait{500};
 
 }  // namespace
-
-bool WantsAdapterList(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--list-adapters") == 0) return true;
-  }
-  return false;
-}
 
 int ListAdaptersMain() {
   int found = 0;

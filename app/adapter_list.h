@@ -4,9 +4,6 @@
 
 namespace maskcheck {
 
-// --list-adapters among the arguments.
-bool WantsAdapterList(int argc, char** argv);
-
 // Probes the serial ports and prints the answering ones on standard output
 // ("PORT<TAB>VERSION"), busy ones on standard error. 0 when one answered.
 int ListAdaptersMain();

@@ -1,34 +1,30 @@
-// BatchMain: command line, output files, driver, registration, then the
-// batch run (cli/) of the run session Start makes too.
+// BatchMain: the command line (read by command_line.h), output files, driver, registration, then
+// the batch run (cli/) of the run session Start makes too.
 #include "batch_main.h"
 
 #include <unistd.h>
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QString>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 
-#include "batch_options.h"
-#include "bench_start.h"
 #include "cli/batch_exit.h"
 #include "cli/batch_run.h"
 #include "cli/batch_signals.h"
+#include "command_line.h"
 #include "measurement/clock.h"
 #include "measurement/settings_edits.h"
 #include "paths/path_bytes.h"
-#include "program_options.h"
 #include "quiet_qt.h"
-#include "results_option.h"
 #include "session/run_session.h"
+#include "station_start.h"
 
 namespace maskcheck {
 
@@ -40,50 +36,6 @@ void PrintError(const std::string& text) {
 
 void PrintError(const QString& text) {
   PrintError(LocalBytes(text));
-}
-
-// One line: what is wrong, and where the options are listed.
-void PrintUsageError(QString text) {
-  if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-  PrintError(text + QStringLiteral(" (see maskcheck --batch --help)"));
-}
-
-// Everything the command line asks for.
-struct BatchRequest {
-  ProgramOptions program;
-  SettingsEdits edits;
-  QString results_file;
-};
-
-// The request, or no value when the program ends here: help and version
-// exit at once, a usage error is printed.
-std::optional<BatchRequest> ReadCommandLine(const QStringList& arguments) {
-  QCommandLineParser parser;
-  AddProgramOptions(parser);
-  AddResultsOption(parser);
-  AddBatchOptions(parser);
-  if (!parser.parse(arguments)) {
-    PrintUsageError(parser.errorText());
-    return std::nullopt;
-  }
-  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
-  if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
-  if (!parser.positionalArguments().isEmpty()) {
-    PrintUsageError(
-        QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().front()));
-    return std::nullopt;
-  }
-  QString error;
-  const std::optional<ProgramOptions> program =
-      ReadProgramOptions(parser, QCoreApplication::applicationDirPath(), error);
-  const std::optional<SettingsEdits> edits =
-      program ? ReadBatchOptions(parser, error) : std::nullopt;
-  const std::optional<QString> results = edits ? ResultsPathOf(parser, error) : std::nullopt;
-  if (!results) {
-    PrintUsageError(error);
-    return std::nullopt;
-  }
-  return BatchRequest{*program, *edits, *results};
 }
 
 // The exit status that a failed start-up ends the batch run with.
@@ -99,57 +51,46 @@ int ExitStatusOf(StartFailureKind kind) {
   return kExitCantWrite;
 }
 
-// --screenshot among the arguments, before they are parsed.
-bool AsksForScreenshot(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--screenshot") == 0 ||
-        std::strncmp(argv[i], "--screenshot=", 13) == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
-int BatchMain(int argc, char** argv) {
+int BatchMain(int argc, char** argv, bool screenshot) {
   // A screenshot needs fonts, so a GUI application, on the offscreen
   // platform: still no display and no window.
-  const bool screenshot = AsksForScreenshot(argc, argv);
   if (screenshot) qputenv("QT_QPA_PLATFORM", "offscreen");
   QuietRuntimeDirWarning();
   const std::unique_ptr<QCoreApplication> app =
       screenshot ? std::make_unique<QGuiApplication>(argc, argv)
                  : std::make_unique<QCoreApplication>(argc, argv);
-  const std::optional<BatchRequest> request = ReadCommandLine(ArgumentsAsGiven(argc, argv));
-  if (!request) return kExitUsage;
+  const QStringList arguments = ArgumentsAsGiven(argc, argv);
+  const CommandLine line = ReadCommandLine(arguments, QCoreApplication::applicationDirPath());
+  if (line.ending != Ending::kNone) return ShowEnding(line, arguments);
 
   InstallInterruptHandlers();
   IgnoreWriteSignals();
 
   // The results file first, before any driver or bus call.
-  auto started = StartBench(request->program, request->results_file, StartOrder::kResultsFirst);
+  auto started = StartStation(line.program, line.results_file, StartOrder::kResultsFirst);
   if (const auto* failure = std::get_if<StartFailure>(&started)) {
     PrintError(failure->batch_text);
     return ExitStatusOf(failure->kind);
   }
-  Bench& bench = std::get<Bench>(started);
-  if (!bench.adapter_notice.isEmpty()) PrintError(bench.adapter_notice);
-  if (!bench.adapter_version.isEmpty()) {
-    PrintError(QStringLiteral("GPIB adapter: %1").arg(bench.adapter_version));
+  Station& station = std::get<Station>(started);
+  if (!station.adapter_notice.isEmpty()) PrintError(station.adapter_notice);
+  if (!station.adapter_version.isEmpty()) {
+    PrintError(QStringLiteral("GPIB adapter: %1").arg(station.adapter_version));
   }
 
   SystemClock clock;
-  RunSession session(*bench.driver, bench.trace.is_open() ? &bench.trace : nullptr,
-                     bench.results.get(), clock);
+  RunSession session(*station.driver, station.trace.is_open() ? &station.trace : nullptr,
+                     station.results.get(), clock);
   if (const std::optional<std::string> message = session.RegisterThread()) {
     PrintError(*message);
     return kExitNoDriver;
   }
 
   MaskSettings settings;
-  ApplyEdits(settings, request->edits);
-  return RunBatch(session, settings, bench.snapshot, request->program.screenshot_file);
+  ApplyEdits(settings, line.edits);
+  return RunBatch(session, settings, station.snapshot, line.program.screenshot_file);
 }
 
 }  // namespace maskcheck

@@ -6,6 +6,7 @@
 namespace maskcheck {
 
 // The whole batch program; returns its exit status (see batch_exit.h).
-int BatchMain(int argc, char** argv);
+// `screenshot`: --screenshot was given, so the run draws with Qt Gui.
+int BatchMain(int argc, char** argv, bool screenshot);
 
 }  // namespace maskcheck

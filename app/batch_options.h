@@ -12,9 +12,6 @@ class QCommandLineParser;
 
 namespace maskcheck {
 
-// True when the arguments ask for a batch run (a "--batch" before any "--").
-bool WantsBatch(int argc, char** argv);
-
 // --batch alone: the window's help names it too.
 void AddBatchSwitch(QCommandLineParser& parser);
 
@@ -23,9 +20,10 @@ void AddBatchSwitch(QCommandLineParser& parser);
 // --reference and --times.
 void AddBatchOptions(QCommandLineParser& parser);
 
-// The settings options that were given. No value, and `error` says why, for
-// a --standard other than 11a or 11b or a --reference other than peak or
-// chpower.
+// The settings options that were given, each checked for what it can mean:
+// numbers, counts in range, the names of the detector and trace lists
+// (as the window spells them). No value, and `error` says why and what the
+// option takes, for anything else.
 std::optional<SettingsEdits> ReadBatchOptions(const QCommandLineParser& parser, QString& error);
 
 }  // namespace maskcheck

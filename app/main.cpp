@@ -3,32 +3,30 @@
 // simulated analyzer's screen beside it when the driver has one); with
 // --batch, one run without it.
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QString>
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <variant>
 
 #include "adapter_list.h"
 #include "batch_main.h"
-#include "batch_options.h"
 #include "cli/batch_signals.h"
-#include "bench_start.h"
+#include "command_line.h"
 #include "gui/main_window.h"
 #include "gui/screen_attach.h"
 #include "measurement/clock.h"
 #include "paths/path_bytes.h"
-#include "program_options.h"
-#include "results_option.h"
 #include "session/run_session.h"
+#include "station_start.h"
 #include "std_fds.h"
 
 namespace {
 
+using maskcheck::CommandLine;
+using maskcheck::Ending;
 using maskcheck::ProgramOptions;
 
 void PrintError(const QString& text) {
@@ -52,27 +50,6 @@ bool DisplayAvailable(int argc, char** argv) {
          !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-// --help, --version and unknown options end the program inside process().
-std::optional<ProgramOptions> ProcessCommandLine(const QStringList& arguments,
-                                                 QString& results_file) {
-  QCommandLineParser parser;
-  maskcheck::AddProgramOptions(parser);
-  maskcheck::AddResultsOption(parser);
-  maskcheck::AddBatchSwitch(parser);
-  parser.process(arguments);
-  QString error;
-  auto options =
-      maskcheck::ReadProgramOptions(parser, QCoreApplication::applicationDirPath(), error);
-  const std::optional<QString> results =
-      options ? maskcheck::ResultsPathOf(parser, error) : std::nullopt;
-  if (!results) {
-    PrintError(error);
-    return std::nullopt;
-  }
-  results_file = *results;
-  return options;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,38 +57,56 @@ int main(int argc, char** argv) {
   maskcheck::IgnoreWriteSignals();             // a dropped pipe or socket is a write error
   QCoreApplication::setApplicationName(QStringLiteral("maskcheck"));
   QCoreApplication::setApplicationVersion(QStringLiteral(MASKCHECK_VERSION));
-  if (maskcheck::WantsAdapterList(argc, argv)) return maskcheck::ListAdaptersMain();
-  if (maskcheck::WantsBatch(argc, argv)) return maskcheck::BatchMain(argc, argv);
+  // The mode chooses the application object, so it is read from the
+  // arguments as given; the options once the application took its own.
+  const maskcheck::ModeRequest request =
+      maskcheck::RequestedMode(maskcheck::ArgumentsAsGiven(argc, argv));
+  if (request.mode == maskcheck::Mode::kBatch) {
+    return maskcheck::BatchMain(argc, argv, request.screenshot);
+  }
+  const auto read = [](const QStringList& arguments) {
+    return maskcheck::ReadCommandLine(arguments, QCoreApplication::applicationDirPath());
+  };
+  if (request.mode == maskcheck::Mode::kListAdapters) {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = maskcheck::ArgumentsAsGiven(argc, argv);
+    const CommandLine line = read(arguments);
+    if (line.ending != Ending::kNone) return maskcheck::ShowEnding(line, arguments);
+    return maskcheck::ListAdaptersMain();
+  }
 
   // Without a display Qt would abort; answer --help and --version anyway
   // and say plainly what is missing.
   if (!DisplayAvailable(argc, argv)) {
     QCoreApplication app(argc, argv);
-    QString results_file;
-    if (!ProcessCommandLine(maskcheck::ArgumentsAsGiven(argc, argv), results_file)) return 1;
+    const QStringList arguments = maskcheck::ArgumentsAsGiven(argc, argv);
+    const CommandLine line = read(arguments);
+    if (line.ending != Ending::kNone) return maskcheck::ShowEnding(line, arguments);
     PrintError(QStringLiteral(
         "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)."));
     return 1;
   }
 
   QApplication app(argc, argv);
-  QString results_file;
-  const std::optional<ProgramOptions> options =
-      ProcessCommandLine(maskcheck::ArgumentsAsGiven(argc, argv), results_file);
-  if (!options) return 1;
+  const QStringList arguments = maskcheck::ArgumentsAsGiven(argc, argv);
+  const CommandLine line = read(arguments);
+  if (line.ending != Ending::kNone) return maskcheck::ShowEnding(line, arguments);
+  const ProgramOptions& options = line.program;
+  const QString& results_file = line.results_file;
 
-  auto started = maskcheck::StartBench(*options, results_file, maskcheck::StartOrder::kResultsLast);
+  auto started =
+      maskcheck::StartStation(options, results_file, maskcheck::StartOrder::kResultsLast);
   if (const auto* failure = std::get_if<maskcheck::StartFailure>(&started)) {
     ShowCritical(failure->window_text);
     return 1;
   }
-  maskcheck::Bench& bench = std::get<maskcheck::Bench>(started);
-  if (!bench.adapter_notice.isEmpty()) PrintError(bench.adapter_notice);
+  maskcheck::Station& station = std::get<maskcheck::Station>(started);
+  if (!station.adapter_notice.isEmpty()) PrintError(station.adapter_notice);
 
   // The program's one session, alive until the program ends.
   maskcheck::SystemClock clock;
-  maskcheck::RunSession session(*bench.driver, bench.trace.is_open() ? &bench.trace : nullptr,
-                                bench.results.get(), clock);
+  maskcheck::RunSession session(*station.driver, station.trace.is_open() ? &station.trace : nullptr,
+                                station.results.get(), clock);
   if (const auto message = session.RegisterThread()) {
     ShowCritical(QString::fromStdString(*message));
     return 1;
@@ -119,7 +114,7 @@ int main(int argc, char** argv) {
 
   maskcheck::MainWindow window(session);
   window.show();
-  const auto screen = maskcheck::AttachScreen(
-      bench.snapshot, {options->no_screen, options->screenshot_file}, window);
+  const auto screen = maskcheck::AttachScreen(station.snapshot,
+                                              {options.no_screen, options.screenshot_file}, window);
   return app.exec();
 }

@@ -12,22 +12,22 @@ void Take(std::string& field, const std::optional<std::string>& edit) {
 }  // namespace
 
 void ApplyEdits(MaskSettings& s, const SettingsEdits& e) {
-  if (e.standard && *e.standard != s.Standard) ApplyStandard(s, *e.standard);
-  if (e.channel) {
-    s.Channel = *e.channel;
+  if (e.Standard && *e.Standard != s.Standard) ApplyStandard(s, *e.Standard);
+  if (e.Channel) {
+    s.Channel = *e.Channel;
     s.CF = ChannelToCf(s.Channel, s.Standard);
   }
-  Take(s.CF, e.cf);
-  Take(s.RBW, e.rbw);
-  Take(s.VBW, e.vbw);
-  Take(s.SP, e.span);
-  Take(s.RL, e.ref_level);
-  Take(s.ATT, e.att);
-  Take(s.DET, e.detector);
-  Take(s.TRC, e.trace_calc);
-  Take(s.AVT, e.sweeps);
-  if (e.reference) s.RefMode = *e.reference;
-  Take(s.MeasTimes, e.times);
+  Take(s.CF, e.CF);
+  Take(s.RBW, e.RBW);
+  Take(s.VBW, e.VBW);
+  Take(s.SP, e.SP);
+  Take(s.RL, e.RL);
+  Take(s.ATT, e.ATT);
+  Take(s.DET, e.DET);
+  Take(s.TRC, e.TRC);
+  Take(s.AVT, e.AVT);
+  if (e.RefMode) s.RefMode = *e.RefMode;
+  Take(s.MeasTimes, e.MeasTimes);
 }
 
 }  // namespace maskcheck

@@ -11,21 +11,22 @@
 
 namespace maskcheck {
 
-// Each field, when given, holds the text the window's box would hold.
+// Each field, when given, holds the text the window's box would hold; the
+// fields are named as in MaskSettings.
 struct SettingsEdits {
-  std::optional<WlanStandard> standard;
-  std::optional<std::string> channel;
-  std::optional<std::string> cf;
-  std::optional<std::string> span;
-  std::optional<std::string> ref_level;
-  std::optional<std::string> att;
-  std::optional<std::string> rbw;
-  std::optional<std::string> vbw;
-  std::optional<std::string> detector;
-  std::optional<std::string> trace_calc;
-  std::optional<std::string> sweeps;
-  std::optional<RefMode> reference;
-  std::optional<std::string> times;
+  std::optional<WlanStandard> Standard;
+  std::optional<std::string> Channel;
+  std::optional<std::string> CF;
+  std::optional<std::string> SP;
+  std::optional<std::string> RL;
+  std::optional<std::string> ATT;
+  std::optional<std::string> RBW;
+  std::optional<std::string> VBW;
+  std::optional<std::string> DET;
+  std::optional<std::string> TRC;
+  std::optional<std::string> AVT;
+  std::optional<maskcheck::RefMode> RefMode;
+  std::optional<std::string> MeasTimes;
 };
 
 // A standard other than the current one switches it as a click on its box

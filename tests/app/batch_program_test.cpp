@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "support/bus_trace.h"
 #include "child_process.h"
-#include "support/python_csv.h"
 #include "results/csv_text.h"
 #include "results/results_row.h"
+#include "support/bus_trace.h"
+#include "support/python_csv.h"
 #include "support/shared_runs.h"
 
 namespace maskcheck::testing {
@@ -204,7 +204,6 @@ TEST(BatchProgram, ExitStatusFollowsTheVerdicts) {
        1,
        {" 1 times        Fail", " 2 times        Fail"}},
       {"absent analyzer", {}, {{"GPIBSIM_FAULTS", "absent"}}, 2, {" 1 times        Error"}},
-      {"no pass made", {"--times", "0"}, {}, 2, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,7 +234,9 @@ TEST(BatchProgram, OptionOrderDoesNotMatter) {
   EXPECT_EQ(CountOf(writes[0], "SW 1SC"), 1);
 }
 
-// A usage error sends nothing: the trace file is not even made.
+// A usage error sends nothing: the trace file is not even made. Settings
+// values that cannot mean a setting are usage errors, and so is an option
+// given where a value belongs.
 TEST(BatchProgram, UsageErrors) {
   const std::vector<Lines> cases = {
       {"--standard", "11g"},
@@ -246,6 +247,20 @@ TEST(BatchProgram, UsageErrors) {
       {"stray"},
       {"--driver", "other.so"},
       {"--results="},
+      {"--times", "0"},
+      {"--times", "-1"},
+      {"--times", "1e9"},
+      {"--times", "nan"},
+      {"--times", ""},
+      {"--cf", "5O05"},
+      {"--channel", "abc"},
+      {"--detector", "posi peak"},
+      {"--trace-calc", "hold"},
+      {"--trace-calc", "Average", "--sweeps", "1000"},
+      {"--sweeps", "abc"},
+      {"--batch=1"},
+      {"--times", "--simulate"},
+      {"--dut"},
   };
   for (const Lines& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -257,6 +272,50 @@ TEST(BatchProgram, UsageErrors) {
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(Exists(trace));
   }
+}
+
+// The accepted spellings of the lists reach the analyzer as the window's
+// texts would: the same commands.
+TEST(BatchProgram, ListSpellingsSendTheWindowsCommands) {
+  struct Case {
+    Lines args;
+    std::string write;
+    long count;
+  };
+  const std::vector<Case> cases = {
+      {{"--trace-calc", "max hold", "--sweeps", "3"}, "CALCA MAX", 1},
+      {{"--trace-calc", "max-hold", "--sweeps", "3"}, "TS", 4},
+      {{"--trace-calc", "AVG", "--sweeps", "4"}, "AG 4", 1},
+      {{"--detector", "sample"}, "DET SMP", 1},
+      {{"--detector", "pos"}, "DET POS", 1},
+      {{"--detector", "NORMAL"}, "DET NRM", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const std::string trace = Scratch("trace.txt");
+    const ChildResult r = Batch(c.args + Lines{"--trace", trace});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(CountOf(Writes(ReadFile(trace)), c.write), c.count) << ReadFile(trace);
+  }
+}
+
+// Help, also Qt's own options with it, ends the batch run before anything
+// is opened or sent: no trace file, no bus call.
+TEST(BatchProgram, HelpNeverMeasures) {
+  for (const char* help : {"--help", "--help-all", "-h"}) {
+    SCOPED_TRACE(help);
+    const std::string trace = Scratch("trace.txt");
+    const std::string results = Scratch("results.csv");
+    const ChildResult r = Batch({"--trace", trace, "--results", results, help});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("--trace-calc <name>"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(Exists(trace));
+    EXPECT_FALSE(Exists(results));
+  }
+  const ChildResult all = Batch({"--help-all"});
+  EXPECT_THAT(all.out, HasSubstr("--help-all"));
+  EXPECT_THAT(all.out, HasSubstr("--qmljsdebugger"));  // Qt's own options
 }
 
 TEST(BatchProgram, HelpListsTheSettingsOptions) {
@@ -515,17 +574,27 @@ TEST(BatchResults, OutputsThatWouldHangOrMix) {
 // Texts a spreadsheet would take for formulas go in as text, the --dut
 // text in its column; read back, the apostrophe is there.
 TEST(BatchResults, FormulaTextsAndTheDutColumn) {
-  const std::string file = Scratch("results.csv");
-  const ChildResult r = Batch({"--detector", "=HYPERLINK(\"x\")", "--dut", "@SUM(A1)",
-                               "--ref-level", "-5", "--results", file});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_THAT(ReadFile(file), HasSubstr(",\"'=HYPERLINK(\"\"x\"\")\","));
-  const std::optional<Records> records = ReadCsv(file);
-  ASSERT_TRUE(records);
-  ASSERT_EQ(records->size(), 2u);
-  EXPECT_EQ((*records)[1][Column("detector")], "'=HYPERLINK(\"x\")");
-  EXPECT_EQ((*records)[1][Column("dut")], "'@SUM(A1)");
-  EXPECT_EQ((*records)[1][Column("reference_level_dbm")], "-5");
+  // The settings options take only what they can mean; the operator's own
+  // texts reach the file through --dut.
+  struct Case {
+    std::string dut, raw, field;
+  };
+  const std::vector<Case> cases = {
+      {"=HYPERLINK(\"x\")", ",\"'=HYPERLINK(\"\"x\"\")\",", "'=HYPERLINK(\"x\")"},
+      {"@SUM(A1)", ",\"'@SUM(A1)\",", "'@SUM(A1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dut);
+    const std::string file = Scratch("results.csv");
+    const ChildResult r = Batch({"--dut", c.dut, "--ref-level", "-5", "--results", file});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_THAT(ReadFile(file), HasSubstr(c.raw));
+    const std::optional<Records> records = ReadCsv(file);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 2u);
+    EXPECT_EQ((*records)[1][Column("dut")], c.field);
+    EXPECT_EQ((*records)[1][Column("reference_level_dbm")], "-5");
+  }
 }
 
 // Paths are the bytes given, even when they are not valid UTF-8; a setting
@@ -579,14 +648,14 @@ TEST(BatchResults, HeaderOnceAcrossTwoRuns) {
 // Operator texts go in as typed: a comma and a quote are quoted.
 TEST(BatchResults, OperatorTextWithCommaAndQuote) {
   const std::string file = Scratch("results.csv");
-  const std::string detector = "Posi, \"the peak\"";
-  const ChildResult r = Batch({"--detector", detector, "--results", file});
+  const std::string dut = "Posi, \"the peak\"";
+  const ChildResult r = Batch({"--dut", dut, "--results", file});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_THAT(ReadFile(file), HasSubstr(",\"Posi, \"\"the peak\"\"\","));
   const std::optional<Records> records = ReadCsv(file);
   ASSERT_TRUE(records);
   ASSERT_EQ(records->size(), 2u);
-  EXPECT_EQ((*records)[1][Column("detector")], detector);
+  EXPECT_EQ((*records)[1][Column("dut")], dut);
 }
 
 // The program records the reasons the run gives, end to end (every reason

@@ -1,11 +1,7 @@
-// The parts of the batch run on their own: the settings options, the
-// dispatch switch, the exit status, the progress bar and the log on a
-// descriptor.
+// The parts of the batch run on their own: the exit status, the progress
+// bar and the log on a descriptor.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <QCommandLineParser>
-#include <QStringList>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,88 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/batch_options.h"
 #include "cli/batch_console.h"
 #include "cli/batch_exit.h"
 
 namespace maskcheck {
 namespace {
-
-std::optional<SettingsEdits> Read(const QStringList& args, QString& error) {
-  QCommandLineParser parser;
-  AddBatchOptions(parser);
-  EXPECT_TRUE(parser.parse(QStringList{"maskcheck", "--batch"} + args))
-      << parser.errorText().toStdString();
-  return ReadBatchOptions(parser, error);
-}
-
-TEST(BatchOptions, EveryFieldAsTyped) {
-  QString error;
-  const std::optional<SettingsEdits> e =
-      Read({"--standard",   "11b",      "--channel",   " 6",  "--cf",        "2440x",
-            "--span",       "60",       "--ref-level", "-5",  "--att",       "40",
-            "--rbw",        "300",      "--vbw",       "1,5", "--detector",  "Sample",
-            "--trace-calc", "Max Hold", "--sweeps",    "7",   "--reference", "chpower",
-            "--times",      "9"},
-           error);
-  ASSERT_TRUE(e) << error.toStdString();
-  EXPECT_EQ(e->standard, WlanStandard::Ieee80211b);
-  EXPECT_EQ(e->channel, " 6");
-  EXPECT_EQ(e->cf, "2440x");
-  EXPECT_EQ(e->span, "60");
-  EXPECT_EQ(e->ref_level, "-5");
-  EXPECT_EQ(e->att, "40");
-  EXPECT_EQ(e->rbw, "300");
-  EXPECT_EQ(e->vbw, "1,5");
-  EXPECT_EQ(e->detector, "Sample");
-  EXPECT_EQ(e->trace_calc, "Max Hold");
-  EXPECT_EQ(e->sweeps, "7");
-  EXPECT_EQ(e->reference, RefMode::ChannelPower);
-  EXPECT_EQ(e->times, "9");
-}
-
-TEST(BatchOptions, WhatIsNotGivenStaysUnset) {
-  QString error;
-  const std::optional<SettingsEdits> e = Read({"--reference", "peak", "--standard", "11a"}, error);
-  ASSERT_TRUE(e);
-  EXPECT_EQ(e->reference, RefMode::Peak);
-  EXPECT_EQ(e->standard, WlanStandard::Ieee80211a);
-  EXPECT_FALSE(e->channel || e->cf || e->span || e->ref_level || e->att || e->rbw || e->vbw ||
-               e->detector || e->trace_calc || e->sweeps || e->times);
-}
-
-TEST(BatchOptions, UnknownStandardOrReference) {
-  const std::vector<QStringList> cases = {{"--standard", "11g"},
-                                          {"--standard", ""},
-                                          {"--standard", "802.11a"},
-                                          {"--reference", "Peak"},
-                                          {"--reference", "ch.power"}};
-  for (const QStringList& args : cases) {
-    QString error;
-    EXPECT_FALSE(Read(args, error)) << args.join(' ').toStdString();
-    EXPECT_THAT(error.toStdString(), ::testing::HasSubstr(args.front().toStdString()));
-  }
-}
-
-TEST(BatchOptions, WantsBatch) {
-  struct Case {
-    std::vector<std::string> args;
-    bool batch;
-  };
-  const std::vector<Case> cases = {
-      {{"maskcheck"}, false},
-      {{"maskcheck", "--batch"}, true},
-      {{"maskcheck", "--simulate", "--batch", "--times", "3"}, true},
-      {{"maskcheck", "--", "--batch"}, false},
-      {{"maskcheck", "--batchy"}, false},
-  };
-  for (Case c : cases) {
-    std::vector<char*> argv;
-    for (std::string& a : c.args) argv.push_back(a.data());
-    EXPECT_EQ(WantsBatch(static_cast<int>(argv.size()), argv.data()), c.batch)
-        << ::testing::PrintToString(c.args);
-  }
-}
 
 TEST(BatchExit, StatusTable) {
   struct Case {

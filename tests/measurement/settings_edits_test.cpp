@@ -26,37 +26,37 @@ TEST(SettingsEdits, WindowOrderOfTheRules) {
   cases.push_back({"nothing", {}, "5005", "100", "30", 0.5, A});
   {
     SettingsEdits e;
-    e.standard = A;  // already shown: no click, no rewrite
+    e.Standard = A;  // already shown: no click, no rewrite
     cases.push_back({"same standard", e, "5005", "100", "30", 0.5, A});
   }
   {
     SettingsEdits e;
-    e.standard = B;
+    e.Standard = B;
     cases.push_back({"other standard", e, " 2412", "100", "100", 1.0, B});
   }
   {
     SettingsEdits e;
-    e.channel = "1";  // typed again: the centre frequency in the channel's form
+    e.Channel = "1";  // typed again: the centre frequency in the channel's form
     cases.push_back({"same channel typed", e, " 5005", "100", "30", 0.5, A});
   }
   {
     SettingsEdits e;
-    e.standard = B;
-    e.channel = "6";
-    e.vbw = "10";
+    e.Standard = B;
+    e.Channel = "6";
+    e.VBW = "10";
     cases.push_back({"standard, channel, vbw", e, " 2437", "100", "10", 1.0, B});
   }
   {
     SettingsEdits e;
-    e.cf = "5012";
-    e.channel = "3";
-    e.rbw = "300";
-    e.standard = B;
+    e.CF = "5012";
+    e.Channel = "3";
+    e.RBW = "300";
+    e.Standard = B;
     cases.push_back({"explicit cf over channel", e, "5012", "300", "100", 1.0, B});
   }
   {
     SettingsEdits e;
-    e.channel = "x";
+    e.Channel = "x";
     cases.push_back({"channel that is no number", e, " 5000", "100", "30", 0.5, A});
   }
   for (const Case& c : cases) {
@@ -72,14 +72,14 @@ TEST(SettingsEdits, WindowOrderOfTheRules) {
 
 TEST(SettingsEdits, IndependentFieldsAsTyped) {
   SettingsEdits e;
-  e.span = "60";
-  e.ref_level = "-5";
-  e.att = "45";
-  e.detector = "posi";
-  e.trace_calc = "Max Hold";
-  e.sweeps = " 2.9x";
-  e.reference = RefMode::ChannelPower;
-  e.times = "4";
+  e.SP = "60";
+  e.RL = "-5";
+  e.ATT = "45";
+  e.DET = "posi";
+  e.TRC = "Max Hold";
+  e.AVT = " 2.9x";
+  e.RefMode = RefMode::ChannelPower;
+  e.MeasTimes = "4";
   MaskSettings s;
   ApplyEdits(s, e);
   EXPECT_EQ(s.SP, "60");

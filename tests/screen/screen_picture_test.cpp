@@ -1,7 +1,7 @@
 // The run's picture without any window, under a bare QGuiApplication on the
 // offscreen platform, as a run without windows takes it: the last judged
-// pass of a failing run, the screen now when no pass was judged, no screen
-// call at all, and the files the picture must not overwrite.
+// pass of a failing run, the screen now when no pass was judged, and no
+// screen call at all.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -57,27 +57,6 @@ class ScreenPictureTest : public QObject {
     QCOMPARE(now.size(), QSize(400, 300));
     QCOMPARE(CountPixels(now, maskcheck::kScreenLine, now.rect()), 0);
     QVERIFY(CountPixels(now, maskcheck::kScreenTrace, now.rect()) > 200);
-  }
-
-  // The picture must not overwrite a file the run uses, even one that the
-  // run is yet to make (the trace).
-  void fileClashes() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString lib = dir.filePath(QStringLiteral("libgpib-sim.so"));
-    QFile file(lib);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    const QString link = dir.filePath(QStringLiteral("link.so"));
-    QVERIFY(QFile::link(lib, link));
-    const QString trace = dir.filePath(QStringLiteral("trace.txt"));  // not made yet
-    const QString shot = dir.filePath(QStringLiteral("screen.png"));
-    QVERIFY(maskcheck::ScreenshotFileClash(link, {lib, trace}).contains(lib));
-    QVERIFY(maskcheck::ScreenshotFileClash(dir.path() + QStringLiteral("/./trace.txt"),
-                                           {QString(), lib, trace})
-                .contains(QStringLiteral("choose another file for the screenshot")));
-    QCOMPARE(maskcheck::ScreenshotFileClash(shot, {lib, trace, QString()}), QString());
-    QCOMPARE(maskcheck::ScreenshotFileClash(QString(), {lib}), QString());
   }
 
   // At a scale of 2 the picture has twice the pixels each way, and every

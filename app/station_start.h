@@ -35,14 +35,14 @@ struct StartFailure {
 };
 
 // Everything a run needs from the start-up; `driver` outlives the device.
-struct Bench {
+struct Station {
   std::unique_ptr<GpibDriver> driver;
   const DriverLibrary* library = nullptr;  // the driver, when it is a library
   ScreenSnapshotFn snapshot = nullptr;     // null: no simulated screen
   TraceFileStream trace;                   // not open: no bus trace
   std::unique_ptr<ResultsFile> results;    // null: no results file
-  QString adapter_version;  // the adapter's "++ver" answer; empty: no adapter
-  QString adapter_notice;   // said on standard error: the TCP port taken by default
+  QString adapter_version;                 // the adapter's "++ver" answer; empty: no adapter
+  QString adapter_notice;                  // said on standard error: the TCP port taken by default
 };
 
 // The order of the steps, which decides the failure shown first. The batch
@@ -53,8 +53,8 @@ enum class StartOrder { kResultsFirst, kResultsLast };
 
 // Makes the start-up for `options` and the --results file `results_file`
 // (empty: none). Sends nothing to the analyzer.
-std::variant<Bench, StartFailure> StartBench(const ProgramOptions& options,
-                                             const QString& results_file, StartOrder order);
+std::variant<Station, StartFailure> StartStation(const ProgramOptions& options,
+                                                 const QString& results_file, StartOrder order);
 
 // The batch run's wording of one of the window's sentences: its first
 // letter lower-cased and without the full stop.

@@ -3,6 +3,7 @@
 // the failure each order shows first; and a start-up that succeeds.
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
@@ -13,21 +14,23 @@
 #include <string>
 #include <variant>
 
-#include "app/bench_start.h"
+#include "app/screen_call.h"
+#include "app/station_start.h"
 #include "results/csv_text.h"
 #include "results/results_row.h"
 
 namespace {
 
-using maskcheck::Bench;
 using maskcheck::ProgramOptions;
-using maskcheck::StartBench;
 using maskcheck::StartFailure;
 using maskcheck::StartFailureKind;
 using maskcheck::StartOrder;
+using maskcheck::StartStation;
+using maskcheck::Station;
 
-const QString kDir = QDir::tempPath() +
-                     QStringLiteral("/maskcheck-bench-start-%1/").arg(QString::number(::getpid()));
+const QString kDir =
+    QDir::tempPath() +
+    QStringLiteral("/maskcheck-station-start-%1/").arg(QString::number(::getpid()));
 const QString kSim = QStringLiteral(GPIBSIM_LIBRARY);
 
 QString Scratch(const char* name) {
@@ -46,7 +49,7 @@ std::string ReadFile(const QString& path) {
 Q_DECLARE_METATYPE(StartOrder)
 Q_DECLARE_METATYPE(StartFailureKind)
 
-class BenchStartTest : public QObject {
+class StationStartTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -157,7 +160,7 @@ class BenchStartTest : public QObject {
     for (const StartOrder order : {StartOrder::kResultsFirst, StartOrder::kResultsLast}) {
       init();
       const ProgramOptions options{driver, trace, adapter, false, screenshot, {}};
-      const auto started = StartBench(options, results, order);
+      const auto started = StartStation(options, results, order);
       const auto* failure = std::get_if<StartFailure>(&started);
       QVERIFY(failure != nullptr);
       QCOMPARE(failure->kind, kind);
@@ -182,7 +185,7 @@ class BenchStartTest : public QObject {
         out << earlier;
       }
       const ProgramOptions options{kSim, shared, {}, false, {}, {}};
-      const auto started = StartBench(options, shared, order);
+      const auto started = StartStation(options, shared, order);
       const auto* failure = std::get_if<StartFailure>(&started);
       QVERIFY(failure != nullptr);
       QCOMPARE(failure->kind, StartFailureKind::kCannotWrite);
@@ -196,21 +199,21 @@ class BenchStartTest : public QObject {
   void firstFailureOfEachOrder() {
     const QString trace = Scratch("trace.txt");
     const ProgramOptions options{Scratch("libgpib-none.so"), trace, {}, false, {}, {}};
-    const auto batch = StartBench(options, Scratch(""), StartOrder::kResultsFirst);
+    const auto batch = StartStation(options, Scratch(""), StartOrder::kResultsFirst);
     QVERIFY(std::holds_alternative<StartFailure>(batch));
     QCOMPARE(std::get<StartFailure>(batch).kind, StartFailureKind::kCannotWrite);
     QVERIFY(std::get<StartFailure>(batch).batch_text.startsWith(QStringLiteral("the results")));
     QVERIFY(!QFile::exists(trace));
-    const auto window = StartBench(options, Scratch(""), StartOrder::kResultsLast);
+    const auto window = StartStation(options, Scratch(""), StartOrder::kResultsLast);
     QVERIFY(std::holds_alternative<StartFailure>(window));
     QCOMPARE(std::get<StartFailure>(window).kind, StartFailureKind::kNoDriver);
 
     // The screen before the trace in the window, after it in the batch run.
     const ProgramOptions two{
         QStringLiteral(FAKE_GPIB), QStringLiteral(FAKE_GPIB), {}, false, Scratch("x.png"), {}};
-    QCOMPARE(std::get<StartFailure>(StartBench(two, {}, StartOrder::kResultsLast)).kind,
+    QCOMPARE(std::get<StartFailure>(StartStation(two, {}, StartOrder::kResultsLast)).kind,
              StartFailureKind::kUsage);
-    QCOMPARE(std::get<StartFailure>(StartBench(two, {}, StartOrder::kResultsFirst)).kind,
+    QCOMPARE(std::get<StartFailure>(StartStation(two, {}, StartOrder::kResultsFirst)).kind,
              StartFailureKind::kCannotWrite);
   }
 
@@ -221,19 +224,40 @@ class BenchStartTest : public QObject {
     for (const StartOrder order : {StartOrder::kResultsFirst, StartOrder::kResultsLast}) {
       init();
       const ProgramOptions options{kSim, trace, {}, false, Scratch("x.png"), {}};
-      auto started = StartBench(options, results, order);
-      auto* bench = std::get_if<Bench>(&started);
-      QVERIFY(bench != nullptr);
-      QVERIFY(bench->driver != nullptr);
-      QVERIFY(bench->library == bench->driver.get());
-      QVERIFY(bench->snapshot != nullptr);
-      QVERIFY(bench->trace.is_open());
-      QVERIFY(bench->results != nullptr);
+      auto started = StartStation(options, results, order);
+      auto* station = std::get_if<Station>(&started);
+      QVERIFY(station != nullptr);
+      QVERIFY(station->driver != nullptr);
+      QVERIFY(station->library == station->driver.get());
+      QVERIFY(station->snapshot != nullptr);
+      QVERIFY(station->trace.is_open());
+      QVERIFY(station->results != nullptr);
       QVERIFY(QFile::exists(trace));
       QCOMPARE(ReadFile(trace), std::string());
     }
   }
+
+  // The picture must not overwrite a file the run uses, even one that the
+  // run is yet to make (the trace).
+  void fileClashes() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString lib = dir.filePath(QStringLiteral("libgpib-sim.so"));
+    QFile file(lib);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString link = dir.filePath(QStringLiteral("link.so"));
+    QVERIFY(QFile::link(lib, link));
+    const QString trace = dir.filePath(QStringLiteral("trace.txt"));  // not made yet
+    const QString shot = dir.filePath(QStringLiteral("screen.png"));
+    QVERIFY(maskcheck::ScreenshotFileClash(link, {lib, trace}).contains(lib));
+    QVERIFY(maskcheck::ScreenshotFileClash(dir.path() + QStringLiteral("/./trace.txt"),
+                                           {QString(), lib, trace})
+                .contains(QStringLiteral("choose another file for the screenshot")));
+    QCOMPARE(maskcheck::ScreenshotFileClash(shot, {lib, trace, QString()}), QString());
+    QCOMPARE(maskcheck::ScreenshotFileClash(QString(), {lib}), QString());
+  }
 };
 
-QTEST_MAIN(BenchStartTest)
-#include "bench_start_test.moc"
+QTEST_MAIN(StationStartTest)
+#include "station_start_test.moc"

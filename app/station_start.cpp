@@ -1,6 +1,6 @@
 // The shared start-up of the window and the batch run, step by step; each
-// step either fills in the bench or says why the program cannot go on.
-#include "bench_start.h"
+// step either fills in the station or says why the program cannot go on.
+#include "station_start.h"
 
 #include <QFile>
 #include <QStringList>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bus/adapter_port.h"
-#include "cli/batch_signals.h"
 #include "bus/prologix_driver.h"
+#include "cli/batch_signals.h"
 #include "paths/path_bytes.h"
 #include "results/output_fd.h"
 #include "results_option.h"
@@ -42,27 +42,28 @@ StartFailure Refusal(StartFailureKind kind, const QString& sentence) {
   return {kind, sentence, BatchWording(sentence)};
 }
 
-QString LibraryFile(const Bench& bench) {
-  return bench.library != nullptr
-             ? DecodeLocal(QByteArray::fromStdString(bench.library->LoadedFile()))
+QString LibraryFile(const Station& station) {
+  return station.library != nullptr
+             ? DecodeLocal(QByteArray::fromStdString(station.library->LoadedFile()))
              : QString();
 }
 
 // The adapter of --adapter, checked to answer, or the driver library.
-Failure OpenDriver(const ProgramOptions& options, Bench& bench) {
+Failure OpenDriver(const ProgramOptions& options, Station& station) {
   if (!options.adapter_port.isEmpty()) {
     try {
       const std::string port = FileName(options.adapter_port);
       auto adapter = PrologixDriver::Connect(port);
-      bench.adapter_version = QString::fromLocal8Bit(adapter->Version().c_str());
+      station.adapter_version = QString::fromLocal8Bit(adapter->Version().c_str());
       const AdapterPort where = ParseAdapterPort(port);
       if (where.default_tcp_port) {
-        bench.adapter_notice =
-            QStringLiteral("no TCP port given for the GPIB adapter \"%1\": using %2 "
-                           "(GPIB-ETHERNET)")
+        station.adapter_notice =
+            QStringLiteral(
+                "no TCP port given for the GPIB adapter \"%1\": using %2 "
+                "(GPIB-ETHERNET)")
                 .arg(options.adapter_port, QString::fromLatin1(kDefaultAdapterTcpPort));
       }
-      bench.driver = std::move(adapter);
+      station.driver = std::move(adapter);
       return std::nullopt;
     } catch (const AdapterError& e) {
       // The adapter's own sentence, worded for each mode.
@@ -72,8 +73,8 @@ Failure OpenDriver(const ProgramOptions& options, Bench& bench) {
   const std::string name = FileName(options.driver_library);
   try {
     std::unique_ptr<DriverLibrary> loaded = DriverLibrary::Load(name);
-    bench.library = loaded.get();
-    bench.driver = std::move(loaded);
+    station.library = loaded.get();
+    station.driver = std::move(loaded);
     return std::nullopt;
   } catch (const DriverLoadError& e) {
     const std::string reason = e.what();
@@ -95,23 +96,23 @@ Failure OpenDriver(const ProgramOptions& options, Bench& bench) {
 
 // Only the simulated analyzer's library has a screen; an adapter has none.
 // The screenshot must not go into any other file of the run.
-Failure FindScreen(const ProgramOptions& options, const QString& results_file, Bench& bench) {
-  bench.snapshot = bench.library != nullptr ? FindScreenSnapshot(*bench.library) : nullptr;
+Failure FindScreen(const ProgramOptions& options, const QString& results_file, Station& station) {
+  station.snapshot = station.library != nullptr ? FindScreenSnapshot(*station.library) : nullptr;
   if (options.screenshot_file.isEmpty()) return std::nullopt;
-  if (bench.snapshot == nullptr) {
+  if (station.snapshot == nullptr) {
     // The window names the driver, the batch line does not.
     const QString sentence = QStringLiteral(
         "The GPIB driver%1 has no analyzer screen to take a screenshot of (--screenshot needs "
         "--simulate).");
     const QString& driver =
-        bench.library != nullptr ? options.driver_library : options.adapter_port;
+        station.library != nullptr ? options.driver_library : options.adapter_port;
     return StartFailure{StartFailureKind::kUsage,
                         sentence.arg(QStringLiteral(" \"%1\"").arg(driver)),
                         BatchWording(sentence.arg(QString()))};
   }
   const QString clash = ScreenshotFileClash(
       options.screenshot_file,
-      {LibraryFile(bench), options.trace_file, results_file, options.adapter_port});
+      {LibraryFile(station), options.trace_file, results_file, options.adapter_port});
   if (!clash.isEmpty()) return Refusal(StartFailureKind::kCannotWrite, clash);
   if (IsPipeWithoutReader(FileName(options.screenshot_file))) {
     return Refusal(StartFailureKind::kCannotWrite,
@@ -123,12 +124,12 @@ Failure FindScreen(const ProgramOptions& options, const QString& results_file, B
 
 // Opening the trace truncates its file: never the library just loaded, nor
 // the adapter's serial port, which would get the trace as commands.
-Failure CheckTraceFile(const ProgramOptions& options, const Bench& bench) {
+Failure CheckTraceFile(const ProgramOptions& options, const Station& station) {
   const QString& trace = options.trace_file;
   auto clash = [&trace](const QString& other) {
     return !trace.isEmpty() && !other.isEmpty() && NamesTheSameFile(trace, other);
   };
-  if (clash(LibraryFile(bench))) {
+  if (clash(LibraryFile(station))) {
     return Refusal(StartFailureKind::kCannotWrite,
                    QStringLiteral("The bus trace file \"%1\" is the GPIB driver library in use; "
                                   "choose another file for the trace.")
@@ -144,21 +145,21 @@ Failure CheckTraceFile(const ProgramOptions& options, const Bench& bench) {
 }
 
 Failure CheckResultsFile(const ProgramOptions& options, const QString& results_file,
-                         const Bench& bench) {
+                         const Station& station) {
   // A library given as a path is known before it is loaded: the clash is
   // found before the results file is opened and its first line looked at.
   const QString library_path =
       options.driver_library.contains(QLatin1Char('/')) ? options.driver_library : QString();
   const QString clash = ResultsFileClash(
-      results_file, {options.trace_file, options.adapter_port, LibraryFile(bench), library_path});
+      results_file, {options.trace_file, options.adapter_port, LibraryFile(station), library_path});
   if (!clash.isEmpty()) return Refusal(StartFailureKind::kCannotWrite, clash);
   return std::nullopt;
 }
 
-Failure OpenTrace(const ProgramOptions& options, Bench& bench) {
+Failure OpenTrace(const ProgramOptions& options, Station& station) {
   if (options.trace_file.isEmpty()) return std::nullopt;
   std::string why;
-  if (!bench.trace.Open(FileName(options.trace_file), Interrupted, why)) {
+  if (!station.trace.Open(FileName(options.trace_file), Interrupted, why)) {
     return Refusal(StartFailureKind::kCannotWrite,
                    QStringLiteral("The bus trace file \"%1\" cannot be written: %2.")
                        .arg(options.trace_file, QString::fromLocal8Bit(why)));
@@ -166,14 +167,14 @@ Failure OpenTrace(const ProgramOptions& options, Bench& bench) {
   return std::nullopt;
 }
 
-Failure OpenResults(const ProgramOptions& options, const QString& results_file, Bench& bench) {
+Failure OpenResults(const ProgramOptions& options, const QString& results_file, Station& station) {
   if (results_file.isEmpty()) return std::nullopt;
   IgnoreWriteSignals();  // a results pipe whose reader went away
   QString shown;
-  bench.results = OpenResultsFile(
+  station.results = OpenResultsFile(
       results_file, [&shown](const QString& text) { shown = text; },
       ResultsFileOptions{options.dut.toStdString(), Interrupted});
-  if (!bench.results) return Refusal(StartFailureKind::kCannotWrite, shown);
+  if (!station.results) return Refusal(StartFailureKind::kCannotWrite, shown);
   return std::nullopt;
 }
 
@@ -185,16 +186,16 @@ QString BatchWording(QString sentence) {
   return sentence;
 }
 
-std::variant<Bench, StartFailure> StartBench(const ProgramOptions& options,
-                                             const QString& results_file, StartOrder order) {
-  Bench bench;
+std::variant<Station, StartFailure> StartStation(const ProgramOptions& options,
+                                                 const QString& results_file, StartOrder order) {
+  Station station;
   using Step = std::function<Failure()>;
-  const Step driver = [&] { return OpenDriver(options, bench); };
-  const Step screen = [&] { return FindScreen(options, results_file, bench); };
-  const Step trace_clash = [&] { return CheckTraceFile(options, bench); };
-  const Step results_clash = [&] { return CheckResultsFile(options, results_file, bench); };
-  const Step trace = [&] { return OpenTrace(options, bench); };
-  const Step results = [&] { return OpenResults(options, results_file, bench); };
+  const Step driver = [&] { return OpenDriver(options, station); };
+  const Step screen = [&] { return FindScreen(options, results_file, station); };
+  const Step trace_clash = [&] { return CheckTraceFile(options, station); };
+  const Step results_clash = [&] { return CheckResultsFile(options, results_file, station); };
+  const Step trace = [&] { return OpenTrace(options, station); };
+  const Step results = [&] { return OpenResults(options, results_file, station); };
   // Every clash is ruled out before the file it concerns is opened, so
   // neither the trace nor the results ever land in the other's file, the
   // library or the adapter's port. The batch run opens the results before
@@ -209,7 +210,7 @@ std::variant<Bench, StartFailure> StartBench(const ProgramOptions& options,
   for (const Step& step : steps) {
     if (Failure failure = step()) return std::move(*failure);
   }
-  return bench;
+  return station;
 }
 
 }  // namespace maskcheck

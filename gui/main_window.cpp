@@ -213,10 +213,15 @@ void MainWindow::Report(const RunReport& report) {
   }
 }
 
+// During a run the window goes out of sight at once (it takes its events
+// after every bus call); the run ends after its current pass with the
+// closing commands and the offline calls, and the close then ends the
+// program.
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (running_) {
     close_requested_ = true;
     event->ignore();
+    hide();
     return;
   }
   QWidget::closeEvent(event);

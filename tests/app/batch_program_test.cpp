@@ -513,11 +513,12 @@ TEST(BatchResults, OutputsThatWouldHangOrMix) {
 }
 
 // Texts a spreadsheet would take for formulas go in as text, the --dut
-// text in its column; read back, the apostrophe is there.
+// text in its column; read back, the apostrophe is there. A signed number
+// stays as it is (a reference level the peak stays below).
 TEST(BatchResults, FormulaTextsAndTheDutColumn) {
   const std::string file = Scratch("results.csv");
   const ChildResult r = Batch({"--detector", "=HYPERLINK(\"x\")", "--dut", "@SUM(A1)",
-                               "--ref-level", "-5", "--results", file});
+                               "--ref-level", "+20", "--results", file});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_THAT(ReadFile(file), HasSubstr(",\"'=HYPERLINK(\"\"x\"\")\","));
   const std::optional<Records> records = ReadCsv(file);
@@ -525,7 +526,7 @@ TEST(BatchResults, FormulaTextsAndTheDutColumn) {
   ASSERT_EQ(records->size(), 2u);
   EXPECT_EQ((*records)[1][Column("detector")], "'=HYPERLINK(\"x\")");
   EXPECT_EQ((*records)[1][Column("dut")], "'@SUM(A1)");
-  EXPECT_EQ((*records)[1][Column("reference_level_dbm")], "-5");
+  EXPECT_EQ((*records)[1][Column("reference_level_dbm")], "+20");
 }
 
 // Paths are the bytes given, even when they are not valid UTF-8; a setting

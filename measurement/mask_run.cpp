@@ -38,6 +38,8 @@ struct RunFacts {
 // What one pass found.
 struct PassFacts {
   std::optional<std::string> unknown_trace;  // a trace calculation text that is none of ours
+  // Average: the event status after its settings ("AG n" refused), if read.
+  std::optional<std::int16_t> average_event_status = 0;
   bool sweep_count_in_range = true;
   std::int16_t wait = kWaitOk;  // the averaging wait's result, if any
   std::optional<FailedCall> failure;
@@ -73,6 +75,11 @@ PassOutcome Decide(const RunFacts& run, const std::optional<FailedCall>& dead,
                  " dBm: the peak was not measured, the mask's reference cannot be trusted";
   } else if (pass.unknown_trace) {
     out.reason = "unknown trace calculation \"" + *pass.unknown_trace + "\": no sweep was made";
+  } else if (!pass.average_event_status) {
+    out.reason = "no reply to \"*ESR?\" after the averaging settings";
+  } else if ((*pass.average_event_status & (kEsrCommandError | kEsrExecutionError)) != 0) {
+    out.reason =
+        "the analyzer refused a setting (ESR " + std::to_string(*pass.average_event_status) + ')';
   } else if (!pass.sweep_count_in_range) {
     out.reason = "sweep count out of range";
   } else if (pass.failure) {
@@ -163,7 +170,15 @@ PassFacts Sweep(const MaskSettings& s, SpectrumAnalyzer& analyzer, const RunHook
     const int count = static_cast<int>(sweeps);
     for (int i = 1; i <= count; ++i) analyzer.TakeSweep();
   } else if (trc == "Average") {
+    // The count goes as typed and is the analyzer's to refuse; the arm's
+    // "*CLS" would erase that, so the event status is read before it. A
+    // refused count makes no average: the analyzer would use its own.
     analyzer.PrepareAveraging(avt);
+    facts.average_event_status = analyzer.EventStatus();
+    if (!facts.average_event_status ||
+        (*facts.average_event_status & (kEsrCommandError | kEsrExecutionError)) != 0) {
+      return facts;
+    }
     HooksPacer pacer(hooks);
     facts.wait = analyzer.AverageAndWait(pacer);
   } else {

@@ -41,6 +41,8 @@ struct PassOutcome {
   //   peak level L dBm at or above the reference level R dBm: the peak was
   //     not measured, the mask's reference cannot be trusted
   //   unknown trace calculation "TEXT": no sweep was made
+  //   no reply to "*ESR?" after the averaging settings
+  //   the analyzer refused a setting (ESR N)        (bit 5 or 4 after "AG n")
   //   sweep count out of range                      (Max Hold below 1 or above 32767)
   //   a bus call failed: CALL                       (a call of this pass)
   //   averaging did not end within 10 s

@@ -102,10 +102,11 @@ TEST(BusTrace, AverageRunPollsTheStatusByteUntilTheOperationEvent) {
   const auto conts = std::find(stream.begin(), stream.end(), "ibwrt CONTS");
   ASSERT_NE(conts, stream.end());
   // Armed before the average starts.
-  const std::vector<std::string> head(conts - 8, conts + 1);
-  EXPECT_EQ(head, (std::vector<std::string>{"ibwrt CALCA AVG", "ibwrt AG 3", "ibwrt AGC",
-                                            "ibwrt AGSGL", "ibwrt AAVG ON", "ibwrt *CLS",
-                                            "ibwrt OPR 256", "ibwrt *SRE 160", "ibwrt CONTS"}));
+  const std::vector<std::string> head(conts - 10, conts + 1);
+  EXPECT_EQ(head,
+            (std::vector<std::string>{"ibwrt CALCA AVG", "ibwrt AG 3", "ibwrt AGC", "ibwrt AGSGL",
+                                      "ibwrt AAVG ON", "ibwrt *ESR?", "ibrd 0\\n", "ibwrt *CLS",
+                                      "ibwrt OPR 256", "ibwrt *SRE 160", "ibwrt CONTS"}));
   // Polls: "*STB?" and a reply each; 0 until the third sweep ends, then 192
   // (operation summary and MSS), and no "*ESR?".
   int polls = 0;

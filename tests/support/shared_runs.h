@@ -110,8 +110,8 @@ inline const std::vector<SharedRun>& SharedRuns() {
                     "DET SMP"},
                    "LIMAPOS ABS", Mask11a()) +
            kPeakOpening +
-           Lines{"CALCA AVG", "AG 4", "AGC", "AGSGL", "AAVG ON", "*CLS", "OPR 256", "*SRE 160",
-                 "CONTS", "*STB?+", "PFJ?", "CALCA WRITE"} +
+           Lines{"CALCA AVG", "AG 4", "AGC", "AGSGL", "AAVG ON", "*ESR?", "*CLS", "OPR 256",
+                 "*SRE 160", "CONTS", "*STB?+", "PFJ?", "CALCA WRITE"} +
            kClosing,
        {" 1 times        Pass"}},
       // The standard already shown changes nothing; the channel typed again

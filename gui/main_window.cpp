@@ -191,7 +191,9 @@ void MainWindow::onStartClicked() {
   Report(report);
   if (close_requested_) {
     close_requested_ = false;
-    close();
+    // The window is hidden already, and closing a hidden window does not
+    // count as closing the last one: the program is asked to end itself.
+    if (close()) QCoreApplication::quit();
   }
 }
 

@@ -86,12 +86,21 @@ std::optional<FailedCall> GpibDevice::DeadBusSince(CallMark mark) const {
 
 void GpibDevice::Completed(const char* call, std::string_view data) {
   const CallMark at = calls_++;
-  if (!status_.Failed()) return;
-  Failure failure{at, FailedCall{call, std::string(data), status_.iberr, driver_.FailureReason()}};
-  if (IsDeadBusError(status_.iberr)) last_dead_ = failure;
-  if (!failure_since_last_mark_) {
-    failures_.push_back(std::move(failure));
-    failure_since_last_mark_ = true;
+  if (status_.Failed()) {
+    Failure failure{at,
+                    FailedCall{call, std::string(data), status_.iberr, driver_.FailureReason()}};
+    if (IsDeadBusError(status_.iberr)) last_dead_ = failure;
+    if (!failure_since_last_mark_) {
+      failures_.push_back(std::move(failure));
+      failure_since_last_mark_ = true;
+    }
+  }
+  if (after_each_call_) {
+    // The status is kept: whatever runs here (the window's events) cannot
+    // change what the caller reads from it. A copy, so that the hook may
+    // replace itself.
+    const std::function<void()> after = after_each_call_;
+    after();
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,14 @@ class GpibDevice {
   // Open and Offline are always made.
   void SkipIoOnDeadBus(std::optional<CallMark> since) { skip_since_ = since; }
 
+  // Called once each driver call has ended and its status is kept (a call
+  // skipped on a dead bus is no call); empty: nothing. Returns the one it
+  // replaces. A run lets the window handle its events here.
+  std::function<void()> SetAfterEachCall(std::function<void()> after) {
+    std::swap(after_each_call_, after);
+    return after;
+  }
+
  private:
   struct Failure {
     CallMark at;
@@ -103,6 +112,7 @@ class GpibDevice {
   std::optional<Failure> last_dead_;
   std::string last_written_;
   std::optional<CallMark> skip_since_;
+  std::function<void()> after_each_call_;
 };
 
 }  // namespace maskcheck

@@ -11,6 +11,7 @@ namespace maskcheck {
 namespace {
 
 constexpr std::size_t kReplyBufferSize = 50;
+constexpr std::size_t kStatusBufferSize = 10;
 
 struct DetectorCommand {
   const char* name;
@@ -28,6 +29,16 @@ constexpr std::array<DetectorCommand, 4> kDetectors{{
 
 void SpectrumAnalyzer::Open() {
   device_.Open();
+}
+
+void SpectrumAnalyzer::ClearStatus() {
+  device_.Write("*CLS");
+}
+
+std::optional<std::int16_t> SpectrumAnalyzer::EventStatus() {
+  const std::optional<double> reply = QueryNumber(device_, "*ESR?", kStatusBufferSize);
+  if (!reply) return std::nullopt;
+  return RoundInt16(*reply);
 }
 
 void SpectrumAnalyzer::Preset() {
@@ -111,17 +122,16 @@ void SpectrumAnalyzer::MaxHold() {
   device_.Write("CALCA MAX");
 }
 
-void SpectrumAnalyzer::StartAveraging(const std::string& sweeps) {
+void SpectrumAnalyzer::PrepareAveraging(const std::string& sweeps) {
   device_.Write("CALCA AVG");
   device_.Write("AG " + sweeps);
   device_.Write("AGC");
   device_.Write("AGSGL");
   device_.Write("AAVG ON");
-  device_.Write("CONTS");
 }
 
-std::int16_t SpectrumAnalyzer::WaitAveragingEnd(PollPacer& pacer) {
-  return WaitAvgEnd(device_, pacer);
+std::int16_t SpectrumAnalyzer::AverageAndWait(PollPacer& pacer) {
+  return WaitAvgEnd(device_, pacer, [this] { device_.Write("CONTS"); });
 }
 
 void SpectrumAnalyzer::TraceWrite() {

@@ -3,6 +3,7 @@
 // knows how it is spelled on the bus.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,7 +26,11 @@ class SpectrumAnalyzer {
   GpibDevice& Device() { return device_; }
 
   // The setup. Texts are sent as the operator typed them.
-  void Open();    // the device at its address
+  void Open();         // the device at its address
+  void ClearStatus();  // "*CLS": the event status starts empty
+  // "*ESR?": the standard event status (bit 5 command error, bit 4
+  // execution error), or no value without a usable 16-bit reply.
+  std::optional<std::int16_t> EventStatus();
   void Preset();  // "IP", "SI"
   void SetFrequency(const std::string& cf_mhz, const std::string& span_mhz);
   void SetLevel(const std::string& ref_level_dbm, const std::string& att_db);
@@ -50,10 +55,11 @@ class SpectrumAnalyzer {
   // usable reply.
   std::optional<double> Judge();
   void MaxHold();  // trace A keeps the maximum of its sweeps
-  // Averages `sweeps` (as typed) sweeps, started at once.
-  void StartAveraging(const std::string& sweeps);
-  // Waits up to 10 s for the averaging end (see WaitAvgEnd).
-  std::int16_t WaitAveragingEnd(PollPacer& pacer);
+  // A single average of `sweeps` (as typed) sweeps, not yet started.
+  void PrepareAveraging(const std::string& sweeps);
+  // Arms the averaging-end wait, starts the average ("CONTS") and waits up
+  // to 10 s for its end (see WaitAvgEnd).
+  std::int16_t AverageAndWait(PollPacer& pacer);
   void TraceWrite();  // trace A back to plain write
   void Continuous();  // continuous sweeping again
   // The analyzer's descriptor and the board offline.

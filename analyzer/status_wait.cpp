@@ -2,6 +2,7 @@
 // byte until a summary bit is set or the deadline has passed.
 #include "status_wait.h"
 
+#include <functional>
 #include <optional>
 
 #include "num_text.h"
@@ -26,11 +27,9 @@ std::optional<std::int16_t> QueryStatus(GpibDevice& device, const char* query) {
   return RoundInt16(*reply);
 }
 
-}  // namespace
-
-std::int16_t WaitStatus(GpibDevice& device, std::int32_t timeout_s, PollPacer& pacer) {
-  const CallMark start = device.Mark();
-  device.Write("*SRE 160");
+// Polls "*STB?" as WaitStatus describes; `start` marks the wait's first call.
+std::int16_t PollStatus(GpibDevice& device, CallMark start, std::int32_t timeout_s,
+                        PollPacer& pacer) {
   const double deadline = pacer.Now() + static_cast<double>(timeout_s);
 
   int stb = 0;
@@ -52,10 +51,21 @@ std::int16_t WaitStatus(GpibDevice& device, std::int32_t timeout_s, PollPacer& p
   return kWaitOk;
 }
 
-std::int16_t WaitAvgEnd(GpibDevice& device, PollPacer& pacer) {
+}  // namespace
+
+std::int16_t WaitStatus(GpibDevice& device, std::int32_t timeout_s, PollPacer& pacer) {
+  const CallMark start = device.Mark();
+  device.Write("*SRE 160");
+  return PollStatus(device, start, timeout_s, pacer);
+}
+
+std::int16_t WaitAvgEnd(GpibDevice& device, PollPacer& pacer, const std::function<void()>& start) {
+  const CallMark mark = device.Mark();
   device.Write("*CLS");
   device.Write("OPR 256");
-  return WaitStatus(device, 10, pacer);
+  device.Write("*SRE 160");
+  if (start) start();
+  return PollStatus(device, mark, 10, pacer);
 }
 
 }  // namespace maskcheck

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "gpib_device.h"
 
@@ -30,7 +31,10 @@ class PollPacer {
 // listens or there is no driver or board, it polls no more and gives 1.
 std::int16_t WaitStatus(GpibDevice& device, std::int32_t timeout_s, PollPacer& pacer);
 
-// "*CLS", "OPR 256", then WaitStatus with 10 s; returns its result.
-std::int16_t WaitAvgEnd(GpibDevice& device, PollPacer& pacer);
+// Arms the wait before anything can end: "*CLS", "OPR 256", "*SRE 160";
+// then `start` (what starts the averaging), then polls as WaitStatus does
+// with 10 s. An average that ends at once is still seen: its event comes
+// after the clear.
+std::int16_t WaitAvgEnd(GpibDevice& device, PollPacer& pacer, const std::function<void()>& start);
 
 }  // namespace maskcheck

@@ -60,7 +60,10 @@ Fn Function(void* handle, const char* name) {
 }  // namespace
 
 std::unique_ptr<DriverLibrary> DriverLibrary::Load(const std::string& path) {
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Never unmapped before the process ends: a driver may run threads of its
+  // own (an event or autopoll thread) that would crash in unmapped code
+  // after the last dlclose.
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle == nullptr) {
     const char* why = dlerror();
     std::string reason = why != nullptr ? why : "unknown error";
@@ -112,6 +115,7 @@ std::string DriverLibrary::LoadedFile() const {
   return map->l_name;
 }
 
+// Drops the handle only; RTLD_NODELETE keeps the code mapped.
 DriverLibrary::~DriverLibrary() {
   dlclose(handle_);
 }

@@ -22,7 +22,8 @@ class DriverLoadError : public std::runtime_error {
 
 class DriverLibrary final : public GpibDriver {
  public:
-  // Throws DriverLoadError.
+  // Throws DriverLoadError. The library stays mapped until the process
+  // ends, also after its DriverLibrary is gone.
   static std::unique_ptr<DriverLibrary> Load(const std::string& path);
   ~DriverLibrary() override;
 

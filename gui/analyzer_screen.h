@@ -33,6 +33,10 @@ class AnalyzerScreen final : public QWidget {
 
   // A run starts: the screen follows the analyzer again.
   void RunStarted();
+  // A bus call of a run has ended: the screen follows the analyzer then
+  // too (not only from the timer), when its snapshot changed, at most 25
+  // times a second.
+  void BusCallEnded() { RefreshIfChanged(); }
   // A pass has been judged: keeps this state for the screenshot and shows
   // it now unless the last frame is too recent.
   void PassEnded();

@@ -191,7 +191,9 @@ void MainWindow::onStartClicked() {
   Report(report);
   if (close_requested_) {
     close_requested_ = false;
-    close();
+    // The window is hidden already, and closing a hidden window does not
+    // count as closing the last one: the program is asked to end itself.
+    if (close()) QCoreApplication::quit();
   }
 }
 
@@ -213,10 +215,15 @@ void MainWindow::Report(const RunReport& report) {
   }
 }
 
+// During a run the window goes out of sight at once (it takes its events
+// after every bus call); the run ends after its current pass with the
+// closing commands and the offline calls, and the close then ends the
+// program.
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (running_) {
     close_requested_ = true;
     event->ignore();
+    hide();
     return;
   }
   QWidget::closeEvent(event);

@@ -34,7 +34,8 @@ class MainWindow final : public QWidget {
   void SetResultsFile(ResultsFile* file) { session_.SetResultsFile(file); }
 
  protected:
-  // During a run the close waits until the run has ended.
+  // During a run the close hides the window at once and is carried out
+  // once the run has ended.
   void closeEvent(QCloseEvent* event) override;
   // Key presses in centerFrequencyEdit.
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -25,6 +25,7 @@ class ScreenObserver final : public QObject, public RunObserver {
   ScreenObserver(AnalyzerScreen& screen, QString file)
       : QObject(&screen), screen_(screen), file_(std::move(file)) {}
   void RunStarted() override { screen_.RunStarted(); }
+  void BusCallEnded() override { screen_.BusCallEnded(); }
   void PassEnded(const PassOutcome&) override { screen_.PassEnded(); }
   void RunEnded() override {
     if (!file_.isEmpty() && !screen_.SaveRunImage(file_)) {

@@ -1,14 +1,17 @@
 // SetUpAnalyzer: the fixed setup sequence, with the operator's parameter
-// texts passed on as typed.
+// texts passed on as typed, between a "*CLS" and one "*ESR?".
 #include "analyzer_setup.h"
 
 #include "analyzer/spectrum_analyzer.h"
 
 namespace maskcheck {
 
-void SetUpAnalyzer(const MaskSettings& s, GpibDevice& device) {
+SetupReport SetUpAnalyzer(const MaskSettings& s, GpibDevice& device) {
+  SetupReport report;
+  report.start = device.Mark();
   SpectrumAnalyzer analyzer(device);
   analyzer.Open();
+  analyzer.ClearStatus();
   analyzer.Preset();
   analyzer.SetFrequency(s.CF, s.SP);
   analyzer.SetLevel(s.RL, s.ATT);
@@ -18,6 +21,10 @@ void SetUpAnalyzer(const MaskSettings& s, GpibDevice& device) {
   analyzer.LoadLimitLine(
       s.RefMode == RefMode::Peak ? LimitReference::Absolute : LimitReference::DisplayLine,
       MaskOf(s.Standard).points);
+  // Nobody to answer once the bus is dead: no read that waits out its
+  // time-out (the dead-bus reason wins anyway).
+  if (!device.DeadBusSince(report.start)) report.event_status = analyzer.EventStatus();
+  return report;
 }
 
 }  // namespace maskcheck

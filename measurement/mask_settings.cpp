@@ -2,6 +2,7 @@
 #include "measurement/mask_settings.h"
 
 #include "analyzer/num_text.h"
+#include "analyzer/wifi_channels.h"
 
 namespace maskcheck {
 
@@ -17,13 +18,22 @@ const StandardPreset& PresetOf(WlanStandard standard) {
   return MaskOf(standard).preset;
 }
 
+// 802.11b follows the 2.4 GHz band's rule (channel 14 is 2484 MHz); the
+// other channels keep the standard's base + 5 MHz a channel.
 std::string ChannelToCf(const std::string& channel, WlanStandard standard) {
-  const double offset = ParseVal(channel) * kChannelSpacingMHz;
-  return StrText(offset + PresetOf(standard).base_mhz);
+  const double number = ParseVal(channel);
+  if (standard == WlanStandard::Ieee80211b) {
+    return StrText(ChannelArithmeticMHz(WifiBand::Ghz2_4, number));
+  }
+  return StrText(number * kChannelSpacingMHz + PresetOf(standard).base_mhz);
 }
 
 std::string CfToChannel(const std::string& cf, WlanStandard standard) {
-  const double offset = ParseVal(cf) - PresetOf(standard).base_mhz;
+  const double mhz = ParseVal(cf);
+  if (standard == WlanStandard::Ieee80211b && mhz == ChannelArithmeticMHz(WifiBand::Ghz2_4, 14)) {
+    return StrText(14);
+  }
+  const double offset = mhz - PresetOf(standard).base_mhz;
   return StrText(offset / kChannelSpacingMHz);
 }
 

@@ -34,9 +34,16 @@ struct PassOutcome {
   //   the bus reported no listener at address 8     (a call reported ENOL)
   //   no GPIB driver or board (EDVR)                (or ENEB)
   //   a bus call failed in the setup: CALL
+  //   no reply to "*ESR?" after the setup           (no usable reply)
+  //   the analyzer refused a setting (ESR N)        (bit 5 or 4 after the setup)
   //   a bus call failed in the reference step: CALL
   //   peak level unreadable                         ("ML?" had no usable reply)
-  //   sweep count out of range                      (Max Hold above 32767)
+  //   peak level L dBm at or above the reference level R dBm: the peak was
+  //     not measured, the mask's reference cannot be trusted
+  //   unknown trace calculation "TEXT": no sweep was made
+  //   no reply to "*ESR?" after the averaging settings
+  //   the analyzer refused a setting (ESR N)        (bit 5 or 4 after "AG n")
+  //   sweep count out of range                      (Max Hold below 1 or above 32767)
   //   a bus call failed: CALL                       (a call of this pass)
   //   averaging did not end within 10 s
   //   averaging ended with an analyzer error        (or "*ESR?" unreadable)

@@ -10,13 +10,16 @@
 
 namespace maskcheck {
 
-// Processes the window's pending events once.
+// Processes the window's pending events once; called after every bus call
+// of a run, after each pass line and once a poll of the averaging wait.
 using PumpEvents = std::function<void()>;
 
 struct RunHooks {
   Clock& clock;
   PumpEvents pump_events;
-  // True once the window wants to close: the run makes no further passes.
+  // True once the window wants to close or the batch run was interrupted:
+  // looked at before the reference and before each pass, the run makes no
+  // further passes.
   std::function<bool()> stop_requested;
   // Told as each pass starts and once its verdict line is logged.
   RunObservers observers = {};

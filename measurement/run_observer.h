@@ -16,6 +16,9 @@ class RunObserver {
   virtual void RunStarted() {}
   // As pass `pass` of `passes` starts, before any of its bus calls.
   virtual void PassStarted(int /*pass*/, int /*passes*/) {}
+  // After every bus call of the run (its setup and closing included), once
+  // the call has ended: the simulated screen follows the analyzer here.
+  virtual void BusCallEnded() {}
   // Once the pass's verdict line is logged.
   virtual void PassEnded(const PassOutcome& /*outcome*/) {}
   // After the closing commands and the offline calls.
@@ -35,6 +38,9 @@ class RunObservers {
   }
   void PassStarted(int pass, int passes) const {
     for (RunObserver* o : list_) o->PassStarted(pass, passes);
+  }
+  void BusCallEnded() const {
+    for (RunObserver* o : list_) o->BusCallEnded();
   }
   void PassEnded(const PassOutcome& outcome) const {
     for (RunObserver* o : list_) o->PassEnded(outcome);

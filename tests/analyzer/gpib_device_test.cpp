@@ -93,6 +93,29 @@ TEST_F(GpibDeviceTest, OpensTheAnalyzerAtAddressEightWithTenSecondTimeout) {
   EXPECT_EQ(device.SaDev(), 16);
 }
 
+// The hook after each call runs once per driver call, with the call's
+// status already kept; a call skipped on a dead bus is no call.
+TEST_F(GpibDeviceTest, AfterEachCallRunsOnceTheCallHasEnded) {
+  GpibDevice device(*driver);
+  std::vector<std::string> seen;
+  device.SetAfterEachCall([&] {
+    seen.push_back(std::to_string(fake.Calls().size()) + (device.Status().Failed() ? " ERR" : ""));
+  });
+  device.Open();
+  device.Write("IP");
+  std::string buffer(10, ' ');
+  device.Read(buffer);
+  device.Offline(0);
+  EXPECT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen.front().substr(0, 1), "1");
+  EXPECT_EQ(seen[1].substr(0, 1), "2");
+  EXPECT_EQ(seen[3].substr(0, 1), "4");
+  const std::function<void()> replaced = device.SetAfterEachCall({});
+  EXPECT_TRUE(static_cast<bool>(replaced));
+  device.Write("SI");
+  EXPECT_EQ(seen.size(), 4u);
+}
+
 TEST_F(GpibDeviceTest, DescriptorIsTheSignExtendedLow16Bits) {
   struct Case {
     int ud;
@@ -412,6 +435,17 @@ TEST_F(GpibDeviceTest, TraceWriteFailureIsNotedAndCallsGoOn) {
 TEST(DriverLibrary, NamesTheFileItLoaded) {
   auto driver = DriverLibrary::Load(FAKE_GPIB);
   EXPECT_EQ(driver->LoadedFile(), FAKE_GPIB);
+}
+
+// A driver may run threads of its own: its code stays mapped after the
+// DriverLibrary is gone, until the process ends.
+TEST(DriverLibrary, StaysLoadedAfterItIsDestroyed) {
+  auto driver = DriverLibrary::Load(FAKE_GPIB);
+  ASSERT_NE(driver->OptionalSymbol("ibdev"), nullptr);
+  driver.reset();
+  void* still = dlopen(FAKE_GPIB, RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_NE(still, nullptr) << "the library was unmapped";
+  if (still != nullptr) dlclose(still);
 }
 
 TEST(DriverLibrary, LoadErrorNamesTheLibraryOnce) {

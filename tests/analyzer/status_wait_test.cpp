@@ -209,7 +209,9 @@ TEST(WaitStatus, ZeroTimeoutStillPollsOnce) {
   EXPECT_TRUE(driver.Finished());
 }
 
-TEST(WaitAvgEnd, ClearsArmsAndReturnsTheWaitsResult) {
+// Armed before the average starts: "*CLS", "OPR 256", "*SRE 160", then the
+// start, then the polls.
+TEST(WaitAvgEnd, ArmsThenStartsThenReturnsTheWaitsResult) {
   struct Case {
     std::vector<Step> replies;
     int result;
@@ -220,14 +222,14 @@ TEST(WaitAvgEnd, ClearsArmsAndReturnsTheWaitsResult) {
       {{QTimeout("*STB?")}, kWaitTimeout},
   };
   for (const Case& c : cases) {
-    std::vector<Step> script{W("*CLS"), W("OPR 256"), W("*SRE 160")};
+    std::vector<Step> script{W("*CLS"), W("OPR 256"), W("*SRE 160"), W("CONTS")};
     script.insert(script.end(), c.replies.begin(), c.replies.end());
     FakeClock clock;
     ScriptedDriver driver(script, &clock);
     GpibDevice device(driver);
     device.Open();
     TestPacer pacer{clock, {}};
-    EXPECT_EQ(WaitAvgEnd(device, pacer), c.result);
+    EXPECT_EQ(WaitAvgEnd(device, pacer, [&device] { device.Write("CONTS"); }), c.result);
     EXPECT_TRUE(driver.Finished());
   }
 }

@@ -425,6 +425,55 @@ TEST(BatchProgram, InterruptEndsTheRunCleanly) {
   }
 }
 
+// Ctrl+C during the reference step (its sweep takes half a second at the
+// analyzer's own speed) ends the run before its first pass: a Max Hold 20
+// run does not make a pass of 20 sweeps first. The closing commands and
+// both offline calls follow, and the program ends by the signal.
+TEST(BatchProgram, InterruptInTheReferenceStepMakesNoPass) {
+  const std::string trace = Scratch("trace.txt");
+  Child child(
+      MASKCHECK_PROGRAM,
+      BatchArgs({"--trace-calc", "Max Hold", "--sweeps", "20", "--times", "3", "--trace", trace}),
+      {{"GPIBSIM_SPEED", "1"}});
+  // The header goes out once the setup is done, as the reference starts.
+  ASSERT_TRUE(child.WaitForOut("Transmit Spectrum Mask check", 60));
+  child.Signal(SIGINT);
+  const ChildResult r = child.Finish(60);
+  EXPECT_EQ(r.term_signal, SIGINT) << r.err;
+  const Lines writes = Writes(ReadFile(trace));
+  EXPECT_EQ(CountOf(writes, "PFJ?"), 0);
+  EXPECT_EQ(CountOf(writes, "CALCA MAX"), 0);
+  EXPECT_EQ(r.out.find(" times "), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("pass 1 of 3"), std::string::npos) << r.err;
+  ExpectCleanEnd(ReadFile(trace));
+}
+
+// Settings the analyzer refuses (numbers, so that the command line takes
+// them) make every pass "Error" with the event status, and the exit status
+// is 2; the results file records why.
+TEST(BatchResults, RefusedSettingsExitTwo) {
+  struct Case {
+    Lines args;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {{"--cf", "-5005"}, "the analyzer refused a setting (ESR 16)"},
+      {{"--rbw", "0.001"}, "the analyzer refused a setting (ESR 16)"},
+      {{"--att", "35"}, "the analyzer refused a setting (ESR 16)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+    const std::string file = Scratch("results.csv");
+    const ChildResult r = Batch(c.args + Lines{"--times", "2", "--results", file});
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    ExpectLog(r.out, {" 1 times        Error", " 2 times        Error"});
+    const std::optional<Records> records = ReadCsv(file);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) EXPECT_EQ((*records)[i][Column("reason")], c.reason);
+  }
+}
+
 // Ctrl+C at a terminal reaches the shell and the run: since the run ends by
 // SIGINT (after its closing commands), a shell loop stops instead of
 // starting the next run.
@@ -572,7 +621,8 @@ TEST(BatchResults, OutputsThatWouldHangOrMix) {
 }
 
 // Texts a spreadsheet would take for formulas go in as text, the --dut
-// text in its column; read back, the apostrophe is there.
+// text in its column; read back, the apostrophe is there. A signed number
+// stays as it is (a reference level the peak stays below).
 TEST(BatchResults, FormulaTextsAndTheDutColumn) {
   // The settings options take only what they can mean; the operator's own
   // texts reach the file through --dut.
@@ -586,14 +636,14 @@ TEST(BatchResults, FormulaTextsAndTheDutColumn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dut);
     const std::string file = Scratch("results.csv");
-    const ChildResult r = Batch({"--dut", c.dut, "--ref-level", "-5", "--results", file});
+    const ChildResult r = Batch({"--dut", c.dut, "--ref-level", "+20", "--results", file});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_THAT(ReadFile(file), HasSubstr(c.raw));
     const std::optional<Records> records = ReadCsv(file);
     ASSERT_TRUE(records);
     ASSERT_EQ(records->size(), 2u);
     EXPECT_EQ((*records)[1][Column("dut")], c.field);
-    EXPECT_EQ((*records)[1][Column("reference_level_dbm")], "-5");
+    EXPECT_EQ((*records)[1][Column("reference_level_dbm")], "+20");
   }
 }
 

@@ -231,8 +231,9 @@ class RunTest : public QObject {
     const Lines writes = Writes(b.trace.str());
     const Lines first = Between(writes, "PFC ON", "PFJ?", 1);
     QVERIFY(first.size() >= 10);
-    QCOMPARE(Lines(first.begin(), first.begin() + 8),
-             (Lines{"CALCA AVG", "AG 3", "AGC", "AGSGL", "AAVG ON", "CONTS", "*CLS", "OPR 256"}));
+    QCOMPARE(Lines(first.begin(), first.begin() + 10),
+             (Lines{"CALCA AVG", "AG 3", "AGC", "AGSGL", "AAVG ON", "*ESR?", "*CLS", "OPR 256",
+                    "*SRE 160", "CONTS"}));
     QCOMPARE(Between(writes, "CALCA WRITE", "PFJ?", 1), (Lines{"CALCA MAX", "TS", "TS"}));
     const QString log = b.Log();
     QVERIFY2(log.endsWith(QStringLiteral("\n 1 times        Pass\n 2 times        Pass\n")),

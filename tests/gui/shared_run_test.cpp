@@ -38,6 +38,9 @@ class SharedRunTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&bench->form));
 
     for (const auto& edit : run.window_edits) bench->Apply(edit);
+    // The library stays loaded from case to case, and with it the simulated
+    // transmitter's frequency: the transmitter goes to this run's channel.
+    qputenv("GPIBSIM_DUT_MHZ", QByteArray::fromStdString(bench->form.Settings().CF));
     bench->ClickStart();
 
     std::string why;

@@ -31,14 +31,15 @@ std::vector<std::string> Expected(const std::string& cf, const std::string& vbw,
                                   const std::string& limapos,
                                   const std::vector<std::string>& mask) {
   std::vector<std::string> w = {
-      "IP",      "SI",       "CF " + cf + "MZ",  "SP 80MZ",           "RL 10DB",
-      "AT 30DB", "RB 100KZ", "VB " + vbw + "KZ", "SW " + sweep + "SC"};
+      "*CLS",    "IP",      "SI",       "CF " + cf + "MZ",  "SP 80MZ",
+      "RL 10DB", "AT 30DB", "RB 100KZ", "VB " + vbw + "KZ", "SW " + sweep + "SC"};
   if (!det.empty()) w.push_back(det);
   for (const char* c : {"LIMPOS CENT", "LARNG BELOW"}) w.push_back(c);
   w.push_back(limapos);
   w.push_back("LMTADELF");
   w.push_back("WDX 16.6MZ");
   w.insert(w.end(), mask.begin(), mask.end());
+  w.push_back("*ESR?");
   return w;
 }
 
@@ -48,19 +49,21 @@ std::vector<std::string> SetupWrites(const MaskSettings& s, ScriptedDriver& driv
   return driver.Writes();
 }
 
-TEST(SetUpAnalyzer, StartUpSettingsSendTwentyFiveWritesAfterTheOpen) {
+// "*CLS" first and "*ESR?" last around the 25 setting commands, with the one
+// read of the event status.
+TEST(SetUpAnalyzer, StartUpSettingsSendTwentySevenWritesAfterTheOpen) {
   const MaskSettings s;
   const auto expected = Expected("5005", "30", "0.5", "DET POS", "LIMAPOS ABS", kMask11a);
   ScriptedDriver driver(testing::RecordAll{});
   GpibDevice device(driver);
   SetUpAnalyzer(s, device);
-  ASSERT_EQ(expected.size(), 25u);
+  ASSERT_EQ(expected.size(), 27u);
   EXPECT_THAT(driver.Writes(), ElementsAreArray(expected));
   // The open comes first, with the analyzer's address and a 10 s time-out.
   ASSERT_FALSE(driver.Calls().empty());
   EXPECT_EQ(driver.Calls().front(), "ibdev 0 8 0 13 1 0");
   EXPECT_EQ(device.SaDev(), ScriptedDriver::kDescriptor);
-  EXPECT_EQ(driver.Reads(), 0u);
+  EXPECT_EQ(driver.Reads(), 1u);
 }
 
 struct SetupCase {
@@ -87,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // After ApplyStandard the CF text carries StrText's blank: two
         // blanks after "CF".
-        SetupCase{"Std11bChannel1", [](MaskSettings& s) { ApplyStandard(s, WlanStandard::Ieee80211b); },
+        SetupCase{"Std11bChannel1",
+                  [](MaskSettings& s) { ApplyStandard(s, WlanStandard::Ieee80211b); },
                   Expected(" 2412", "100", "1", "DET POS", "LIMAPOS ABS", kMask11b)},
         SetupCase{"Std11bThenBackTo11a",
                   [](MaskSettings& s) {
@@ -101,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Expected("5005", "30", "0.5", "DET SMP", "LIMAPOS ABS", kMask11a)},
         SetupCase{"Average", [](MaskSettings& s) { s.DET = "Average"; },
                   Expected("5005", "30", "0.5", "DET AVG", "LIMAPOS ABS", kMask11a)},
-        // The detector name is matched exactly: 24 writes without one.
+        // The detector name is matched exactly: 26 writes without one.
         SetupCase{"LowerCasePosi", [](MaskSettings& s) { s.DET = "posi"; },
                   Expected("5005", "30", "0.5", "", "LIMAPOS ABS", kMask11a)},
         SetupCase{"PosiWithBlank", [](MaskSettings& s) { s.DET = "Posi "; },
@@ -126,8 +130,8 @@ TEST(SetUpAnalyzer, ParameterTextsGoOutUnchanged) {
   s.VBW = "";
   ScriptedDriver driver(testing::RecordAll{});
   const auto writes = SetupWrites(s, driver);
-  ASSERT_GE(writes.size(), 9u);
-  EXPECT_THAT(std::vector<std::string>(writes.begin() + 3, writes.begin() + 8),
+  ASSERT_GE(writes.size(), 10u);
+  EXPECT_THAT(std::vector<std::string>(writes.begin() + 4, writes.begin() + 9),
               ElementsAreArray({"SP 1.5e2MZ", "RL -5DB", "AT abcDB", "RB  300KZ", "VB KZ"}));
 }
 

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/run_script.h"
 #include "support/fake_clock.h"
+#include "support/pass_observer.h"
+#include "support/run_script.h"
 #include "support/scripted_driver.h"
 
 namespace maskcheck {
@@ -49,12 +50,14 @@ struct RunResult {
 };
 
 RunResult RunMeas(MaskSettings& s, const Steps& script, FakeClock& clock,
-                  std::function<void()> pump = nullptr, std::function<bool()> stop = nullptr) {
+                  std::function<void()> pump = nullptr, std::function<bool()> stop = nullptr,
+                  RunObserver* observer = nullptr) {
   ScriptedDriver driver(script, &clock);
   GpibDevice device(driver);
   device.Open();
   StringLog log;
   RunHooks hooks{clock, std::move(pump), std::move(stop)};
+  if (observer != nullptr) hooks.observers.Add(*observer);
   RunMaskPasses(s, device, log, hooks);
   return {log.Text(), driver.Calls(), driver.Finished()};
 }
@@ -92,6 +95,8 @@ void ChPower(MaskSettings& s) {
 }
 
 const Step kStbDone = Q("*STB?", "128\n");
+// A pass that makes no sweep and no judgement: only the trace back to write.
+const Steps kNoSweep = {W("CALCA WRITE")};
 
 INSTANTIATE_TEST_SUITE_P(
     References, MeasRun,
@@ -114,13 +119,27 @@ INSTANTIATE_TEST_SUITE_P(
                 SetMany({Set(&MaskSettings::TRC, "Max Hold"), Set(&MaskSettings::AVT, "2.9")}),
                 PeakRef() + MaxHoldPass(2),
                 {"Pass"}},
+        // A count below one would judge the reference's trace: no sweep,
+        // no judgement, "Error" (as above 32767).
         RunCase{"MaxHoldZero",
                 SetMany({Set(&MaskSettings::TRC, "Max Hold"), Set(&MaskSettings::AVT, "0")}),
-                PeakRef() + MaxHoldPass(0),
-                {"Pass"}},
+                PeakRef() + kNoSweep,
+                {"Error"}},
+        RunCase{"MaxHoldHalf",
+                SetMany({Set(&MaskSettings::TRC, "Max Hold"), Set(&MaskSettings::AVT, "0.5")}),
+                PeakRef() + kNoSweep,
+                {"Error"}},
+        RunCase{"MaxHoldNegative",
+                SetMany({Set(&MaskSettings::TRC, "Max Hold"), Set(&MaskSettings::AVT, "-3")}),
+                PeakRef() + kNoSweep,
+                {"Error"}},
         RunCase{"MaxHoldLetters",
                 SetMany({Set(&MaskSettings::TRC, "Max Hold"), Set(&MaskSettings::AVT, "x")}),
-                PeakRef() + MaxHoldPass(0),
+                PeakRef() + kNoSweep,
+                {"Error"}},
+        RunCase{"MaxHoldOne",
+                SetMany({Set(&MaskSettings::TRC, "Max Hold"), Set(&MaskSettings::AVT, "1")}),
+                PeakRef() + MaxHoldPass(1),
                 {"Pass"}},
         // The AVT text goes into AG unchanged.
         RunCase{"AverageThree",
@@ -135,14 +154,20 @@ INSTANTIATE_TEST_SUITE_P(
                 SetMany({ChPower, Set(&MaskSettings::TRC, "Average")}),
                 kChPowerRef + AveragePass("AG 3", {kStbDone}, "1\n"),
                 {"Fail"}},
+        // A text that is none of the three makes no sweep: no judgement of
+        // an old trace, "Error".
         RunCase{"UnknownTraceSendsNoSweep",
                 Set(&MaskSettings::TRC, "write"),
-                PeakRef() + Judge(),
-                {"Pass"}},
+                PeakRef() + kNoSweep,
+                {"Error"}},
+        RunCase{"MaxHoldInOtherCase",
+                SetMany({Set(&MaskSettings::TRC, "Max hold"), Set(&MaskSettings::MeasTimes, "2")}),
+                PeakRef() + kNoSweep + kNoSweep,
+                {"Error", "Error"}},
         RunCase{"EmptyTraceSendsNoSweep",
                 Set(&MaskSettings::TRC, ""),
-                PeakRef() + Judge("1\n"),
-                {"Fail"}}),
+                PeakRef() + kNoSweep,
+                {"Error"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -250,9 +275,8 @@ TEST(RunMaskPasses, LargestPassCountMakesEveryPassAndCloses) {
   MaskSettings s;
   s.RefMode = RefMode::ChannelPower;
   s.MeasTimes = "32767";
-  s.TRC = "none";
   FakeClock clock;
-  const RunResult r = RunMeas(s, kChPowerRef + Repeat(Judge(), 32767) + kClose, clock);
+  const RunResult r = RunMeas(s, kChPowerRef + Repeat(WritePass(), 32767) + kClose, clock);
   EXPECT_TRUE(r.finished);
   EXPECT_NE(r.log.find("\r\n 32767 times        Pass\r\n"), std::string::npos);
   EXPECT_EQ(r.log.find(" 32768 times"), std::string::npos);
@@ -265,42 +289,51 @@ TEST(RunMaskPasses, TraceAndSweepCountAreReadAfreshEachPass) {
   s.MeasTimes = "3";
   FakeClock clock;
   // Edits made while the first pass waits apply from the second pass on.
-  auto pump = [&s] {
+  bool in_pass = false;
+  ::testing::PassObserver started({}, [&in_pass](int, int) { in_pass = true; });
+  auto pump = [&s, &in_pass] {
+    if (!in_pass) return;
     s.TRC = "Max Hold";
     s.AVT = "2";
-    s.MeasTimes = "1";                // read once, at the start
+    s.MeasTimes = "1";                  // read once, at the start
     s.RefMode = RefMode::ChannelPower;  // likewise
+    s.RL = "-50";                       // likewise
   };
   const RunResult r = RunMeas(
       s, PeakRef() + AveragePass("AG 3", {kStbDone}) + MaxHoldPass(2) + MaxHoldPass(2) + kClose,
-      clock, pump);
+      clock, pump, nullptr, &started);
   EXPECT_TRUE(r.finished);
   EXPECT_EQ(r.log, Lines({"Pass", "Pass", "Pass"}));
 }
 
-// Events are pumped once after every pass line, in every trace mode: a
-// Write run takes up an edit to Max Hold from the next pass, and a stop
-// asked for then ends the run after that pass.
-TEST(RunMaskPasses, EventsArePumpedAfterEachPassLine) {
+// Events are pumped after every bus call of the run (the closing commands
+// and the offline calls too) and once after every pass line, in every trace
+// mode: a Write run takes up an edit to Max Hold from the next pass, and a
+// stop asked for then ends the run after that pass.
+TEST(RunMaskPasses, EventsArePumpedAfterEveryBusCallAndEachPassLine) {
   MaskSettings s;
   s.MeasTimes = "5";
   FakeClock clock;
   int pumps = 0;
+  int passes_started = 0;
   bool stop = false;
+  ::testing::PassObserver started({}, [&](int, int) { ++passes_started; });
   auto pump = [&] {
     ++pumps;
-    if (pumps == 1) {
+    if (passes_started == 1) {
       s.TRC = "Max Hold";
       s.AVT = "2";
-    } else {
+    } else if (passes_started == 2) {
       stop = true;
     }
   };
-  const RunResult r = RunMeas(s, PeakRef() + WritePass() + MaxHoldPass(2) + kClose, clock, pump,
-                              [&stop] { return stop; });
+  const RunResult r = RunMeas(
+      s, PeakRef() + WritePass() + MaxHoldPass(2) + kClose, clock, pump, [&stop] { return stop; },
+      &started);
   EXPECT_TRUE(r.finished);
-  EXPECT_EQ(pumps, 2);
   EXPECT_EQ(r.log, Lines({"Pass", "Pass"}));
+  // Every call but the open (made before the run) and one a pass line.
+  EXPECT_EQ(pumps, static_cast<int>(r.calls.size()) - 1 + 2);
 }
 
 TEST(RunMaskPasses, StopRequestEndsAfterTheCurrentPassAndStillCloses) {
@@ -308,15 +341,101 @@ TEST(RunMaskPasses, StopRequestEndsAfterTheCurrentPassAndStillCloses) {
   s.TRC = "Average";
   s.MeasTimes = "5";
   FakeClock clock;
+  bool in_pass = false;
   bool stop = false;
+  ::testing::PassObserver started({}, [&in_pass](int, int) { in_pass = true; });
   const RunResult r = RunMeas(
-      s, PeakRef() + AveragePass("AG 3", {kStbDone}) + kClose, clock, [&stop] { stop = true; },
-      [&stop] { return stop; });
+      s, PeakRef() + AveragePass("AG 3", {kStbDone}) + kClose, clock,
+      [&] { stop = stop || in_pass; }, [&stop] { return stop; }, &started);
   EXPECT_TRUE(r.finished);
   EXPECT_EQ(r.log, Lines({"Pass"}));
   ASSERT_GE(r.calls.size(), 2u);
   EXPECT_EQ(r.calls[r.calls.size() - 2], "ibonl 16 0");
   EXPECT_EQ(r.calls.back(), "ibonl 0 0");
+}
+
+// A stop is looked at before the reference and before the first pass: one
+// asked for before the run makes no reference and no pass, one asked for
+// during the reference (a Ctrl+C during its sweep) costs no pass. The
+// closing commands and the offline calls are still sent.
+TEST(RunMaskPasses, StopBeforeOrDuringTheReferenceMakesNoPass) {
+  struct Case {
+    const char* name;
+    const char* stop_after;  // the call after which the stop is asked; null: before the run
+    Steps script;
+  };
+  const std::vector<Case> cases = {
+      {"before the run", nullptr, {}},
+      {"during the reference sweep", "ibwrt TS", PeakRef()},
+      {"after the marker read", "ibrd", PeakRef()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MaskSettings s;
+    s.TRC = "Max Hold";
+    s.AVT = "20";
+    s.MeasTimes = "3";
+    FakeClock clock;
+    ScriptedDriver driver(c.script + kClose, &clock);
+    GpibDevice device(driver);
+    device.Open();
+    StringLog log;
+    bool stop = c.stop_after == nullptr;
+    int passes = 0;
+    ::testing::PassObserver started({}, [&passes](int, int) { ++passes; });
+    RunHooks hooks{clock,
+                   [&] {
+                     if (c.stop_after != nullptr && driver.Calls().back() == c.stop_after)
+                       stop = true;
+                   },
+                   [&stop] { return stop; }};
+    hooks.observers.Add(started);
+    RunMaskPasses(s, device, log, hooks);
+    EXPECT_TRUE(driver.Finished());
+    EXPECT_EQ(passes, 0);
+    EXPECT_EQ(log.Text(), Lines({}));
+    EXPECT_EQ(driver.Calls().back(), "ibonl 0 0");
+  }
+}
+
+// "Peak": a marker level at or above the reference level (the RL text as a
+// number) is a clipped trace, not a peak: every pass is "Error".
+TEST(RunMaskPasses, PeakAtOrAboveTheReferenceLevelMakesEveryPassAnError) {
+  struct Case {
+    const char* rl;
+    const char* ml_reply;
+    const char* shift;
+    std::vector<std::string> verdicts;
+    bool over;
+  };
+  const std::vector<Case> cases = {
+      {"10", "10.00\n", "11", {"Error", "Error"}, true},
+      {"10", "12.5\n", "13.5", {"Error", "Error"}, true},
+      {"-20", "-19.99\n", "-18.99", {"Error", "Error"}, true},
+      {"10", "9.99\n", "10.99", {"Pass", "Pass"}, false},
+      {"10", "-23.40\n", "-22.4", {"Pass", "Pass"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rl) + " / " + c.ml_reply);
+    MaskSettings s;
+    s.RL = c.rl;
+    s.MeasTimes = "2";
+    FakeClock clock;
+    std::vector<PassOutcome> outcomes;
+    ::testing::PassObserver told([&outcomes](const PassOutcome& o) { outcomes.push_back(o); });
+    const RunResult r = RunMeas(s, PeakRef(c.ml_reply, c.shift) + Repeat(WritePass(), 2) + kClose,
+                                clock, nullptr, nullptr, &told);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.log, Lines(c.verdicts));
+    ASSERT_EQ(outcomes.size(), 2u);
+    for (const PassOutcome& o : outcomes) {
+      EXPECT_EQ(o.reason.find("at or above the reference level") != std::string::npos, c.over)
+          << o.reason;
+      if (c.over) {
+        EXPECT_NE(o.reason.find("the mask's reference cannot be trusted"), std::string::npos);
+      }
+    }
+  }
 }
 
 TEST(RunMaskPasses, HeaderComesFirstAndEachLineIsOneInsert) {

@@ -75,6 +75,11 @@ TEST(ChannelToCfTest, Table) {
       {"36", kA, " 5180"},
       {"165", kA, " 5825"},
       {"13", kB, " 2472"},
+      // 802.11b channel 14 lies 12 MHz above channel 13; 802.11a keeps its rule.
+      {"14", kB, " 2484"},
+      {" 14", kB, " 2484"},
+      {"14", kA, " 5070"},
+      {"15", kB, " 2482"},
       {" 1", kA, " 5005"},  // as StrText wrote it
       {"1 2", kA, " 5060"},
       {"&H10", kA, " 5080"},
@@ -102,10 +107,25 @@ TEST(ChannelToCfTest, Table) {
 
 TEST(CfToChannelTest, Table) {
   const std::vector<ConvCase> cases = {
-      {" 2412", kB, " 1"}, {" 5005", kA, " 1"}, {"5180", kA, " 36"},    {"5180MHz", kA, " 36"},
-      {"5000", kA, " 0"},  {"2407", kB, " 0"},  {"5007.5", kA, " 1.5"}, {"5002.5", kA, " .5"},
-      {"5001", kA, " .2"}, {"4995", kA, "-1"},  {"4997.5", kA, "-.5"},  {"2412", kA, "-517.6"},
-      {"", kA, "-1000"},   {"", kB, "-481.4"},
+      {" 2412", kB, " 1"},
+      {" 5005", kA, " 1"},
+      {"5180", kA, " 36"},
+      {"5180MHz", kA, " 36"},
+      {"5000", kA, " 0"},
+      {"2407", kB, " 0"},
+      {"5007.5", kA, " 1.5"},
+      {"5002.5", kA, " .5"},
+      {"5001", kA, " .2"},
+      {"4995", kA, "-1"},
+      {"4997.5", kA, "-.5"},
+      {"2412", kA, "-517.6"},
+      {"", kA, "-1000"},
+      {"", kB, "-481.4"},
+      // 2484 MHz is 802.11b channel 14; its neighbours keep the rule.
+      {"2484", kB, " 14"},
+      {" 2484", kB, " 14"},
+      {"2482", kB, " 15"},
+      {"2484", kA, "-503.2"},
   };
   for (const ConvCase& c : cases) {
     EXPECT_EQ(c.out, CfToChannel(c.in, c.standard))

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {kPass, kPass}},
         FaultCase{"SetupWrite",
                   "Write",
-                  SetupWith(2, Failing(W("CF 5005MZ"), kEabo)) + PeakRef() + kTwoWritePasses,
+                  SetupWith(3, Failing(W("CF 5005MZ"), kEabo)) + PeakRef() + kTwoWritePasses,
                   {Error("a bus call failed in the setup: ibwrt \"CF 5005MZ\" (EABO)"),
                    Error("a bus call failed in the setup: ibwrt \"CF 5005MZ\" (EABO)")}},
         FaultCase{"ReferenceSweep",
@@ -248,25 +248,25 @@ INSTANTIATE_TEST_SUITE_P(
 // for the passes, every remaining pass "Error" at once, and still the
 // closing commands and both offline calls.
 TEST(DeadBus, FivePassesEndWithoutWaitingOutTimeOuts) {
-  Steps absent = kSetup;  // every setup write finds nobody
+  Steps absent = kSetupCommands;  // every setup write finds nobody; no "*ESR?" then
   for (Step& step : absent) step = Failing(step, kEnol);
   struct Case {
     const char* name;
     Steps script;  // up to the call that finds nobody
     std::string reason;
-    long reads;           // reads made before it
+    long reads;           // reads made before it ("*ESR?", "ML?")
     std::string offline;  // the device's offline call
     std::function<void(ScriptedDriver&)> prepare;
   };
   const std::string no_listener = "the bus reported no listener at address 8";
   const std::vector<Case> cases = {
       {"nobody at the address", absent, no_listener, 0, "ibonl 16 0", nullptr},
-      {"no driver", kSetup, "no GPIB driver or board (EDVR)", 0, "ibonl -1 0",
+      {"no driver", kSetupCommands, "no GPIB driver or board (EDVR)", 0, "ibonl -1 0",
        [](ScriptedDriver& d) { d.FailOpen(kEdvr); }},
       {"gone at the first sweep", kSetup + PeakRef() + Steps{Failing(W("TS"), kEnol)}, no_listener,
-       1, "ibonl 16 0", nullptr},
+       2, "ibonl 16 0", nullptr},
       {"board gone at the first sweep", kSetup + PeakRef() + Steps{Failing(W("TS"), kEneb)},
-       "no GPIB driver or board (ENEB)", 1, "ibonl 16 0", nullptr},
+       "no GPIB driver or board (ENEB)", 2, "ibonl 16 0", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,9 +290,10 @@ TEST(DeadBus, FivePassesEndWithoutWaitingOutTimeOuts) {
   }
 }
 
-// Max Hold: a sweep count above 32767 or not finite sends no sweep and no
-// judgement for that pass, which is "Error"; the count is read each pass.
-TEST(SweepCount, AboveTheBoundMakesThePassAnErrorWithoutSweeping) {
+// Max Hold: a sweep count below 1, above 32767 or not finite sends no sweep
+// and no judgement for that pass, which is "Error"; the count is read each
+// pass.
+TEST(SweepCount, OutsideTheBoundsMakesThePassAnErrorWithoutSweeping) {
   struct Case {
     const char* avt;
     bool in_range;
@@ -300,7 +301,9 @@ TEST(SweepCount, AboveTheBoundMakesThePassAnErrorWithoutSweeping) {
   };
   const std::vector<Case> cases = {
       {"32767", true, 32767}, {"2.9", true, 2},
-      {"-5", true, 0},        {"32767.5", false, 0},
+      {"1", true, 1},         {"1.5", true, 1},
+      {"0.9", false, 0},      {"0", false, 0},
+      {"-5", false, 0},       {"32767.5", false, 0},
       {"32768", false, 0},    {"2e6", false, 0},
       {"1e17", false, 0},     {"1e400", false, 0},
       {"-1e400", false, 0},   {"&HFFFFFFFFFFFFFFFFFFFF", false, 0},
@@ -317,6 +320,52 @@ TEST(SweepCount, AboveTheBoundMakesThePassAnErrorWithoutSweeping) {
     EXPECT_EQ(r.passes,
               std::vector<Judged>{c.in_range ? kPass : Error("sweep count out of range")});
   }
+}
+
+// The event status after the setup: a command or execution error (bits 5,
+// 4) means the analyzer refused a setting and kept its own, so every pass
+// is "Error" however the analyzer judges; other bits (power on, operation
+// complete, query error) refuse nothing.
+TEST(EventStatusAfterSetup, CommandOrExecutionErrorMakesEveryPassAnError) {
+  struct Case {
+    const char* reply;
+    std::vector<Judged> expected;
+  };
+  const Judged refused32 = Error("the analyzer refused a setting (ESR 32)");
+  const Judged refused16 = Error("the analyzer refused a setting (ESR 16)");
+  const Judged refused48 = Error("the analyzer refused a setting (ESR 48)");
+  const Judged refused33 = Error("the analyzer refused a setting (ESR 33)");
+  const Judged unread = Error("no reply to \"*ESR?\" after the setup");
+  const std::vector<Case> cases = {
+      {"0\n", {kPass, kFail}},           {"128\n", {kPass, kFail}},
+      {"1\n", {kPass, kFail}},           {"4\n", {kPass, kFail}},
+      {"32\n", {refused32, refused32}},  {"16\n", {refused16, refused16}},
+      {"48\n", {refused48, refused48}},  {"33\n", {refused33, refused33}},
+      {"+32\n", {refused32, refused32}}, {"32,0\n", {unread, unread}},
+      {"\n", {unread, unread}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    MaskSettings s;
+    s.MeasTimes = "2";
+    FakeClock clock;
+    const Steps script =
+        kSetupCommands + Steps{EventStatus(c.reply)} + PeakRef() + WritePass() + WritePass("1\n");
+    const Outcome r = RunWhole(s, script + kClose, clock);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.passes, c.expected);
+  }
+}
+
+// The "*ESR?" query's own failures are failed calls of the setup.
+TEST(EventStatusAfterSetup, FailedQueryIsAFailedSetupCall) {
+  FakeClock clock;
+  MaskSettings s;
+  const Outcome r = RunWhole(
+      s, kSetupCommands + Steps{QTimeout("*ESR?")} + PeakRef() + WritePass() + kClose, clock);
+  EXPECT_TRUE(r.finished);
+  EXPECT_EQ(r.passes, std::vector<Judged>{
+                          Error("a bus call failed in the setup: ibrd after \"*ESR?\" (EABO)")});
 }
 
 }  // namespace

@@ -60,15 +60,21 @@ Steps Average(const Steps& status) {
 
 const std::vector<ReasonCase>& Cases() {
   static const std::vector<ReasonCase> cases = {
-      {"nobody at the address", "Write", "3", AllFailing(kSetup, kEnol),
+      {"nobody at the address", "Write", "3", AllFailing(kSetupCommands, kEnol),
        "the bus reported no listener at address 8"},
-      {"no driver", "Write", "3", kSetup, "no GPIB driver or board (EDVR)",
+      {"no driver", "Write", "3", kSetupCommands, "no GPIB driver or board (EDVR)",
        [](ScriptedDriver& d) { d.FailOpen(kEdvr); }},
       {"board gone", "Write", "3", kSetup + PeakRef() + Steps{Failing(W("TS"), kEneb)},
        "no GPIB driver or board (ENEB)"},
       {"setup write", "Write", "3",
-       SetupWith(2, Failing(W("CF 5005MZ"), kEabo)) + PeakRef() + WritePass(),
+       SetupWith(3, Failing(W("CF 5005MZ"), kEabo)) + PeakRef() + WritePass(),
        "a bus call failed in the setup: ibwrt \"CF 5005MZ\" (EABO)"},
+      {"refused setting", "Write", "3",
+       kSetupCommands + Steps{EventStatus("32\n")} + PeakRef() + WritePass(),
+       "the analyzer refused a setting (ESR 32)"},
+      {"event status unreadable", "Write", "3",
+       kSetupCommands + Steps{EventStatus("x\n")} + PeakRef() + WritePass(),
+       "no reply to \"*ESR?\" after the setup"},
       {"reference sweep", "Write", "3",
        kSetup +
            Steps{W("PWCHON"), Failing(W("TS"), kEabo), W("PS"), Q("ML?", "-23.40\n"), W("LIMAS ON"),
@@ -80,6 +86,12 @@ const std::vector<ReasonCase>& Cases() {
        "a bus call failed in the reference step: ibrd after \"ML?\" (EABO)"},
       {"marker level not a number", "Write", "3",
        kSetup + PeakRefUnread(Q("ML?", "--.--\n")) + WritePass(), "peak level unreadable"},
+      {"peak over the reference level", "Write", "3",
+       kSetup + PeakRef("10.5\n", "11.5") + WritePass(),
+       "peak level 10.5 dBm at or above the reference level 10 dBm: the peak was not measured, "
+       "the mask's reference cannot be trusted"},
+      {"unknown trace calculation", "Max hold", "3", kSetup + PeakRef() + Steps{W("CALCA WRITE")},
+       "unknown trace calculation \"Max hold\": no sweep was made"},
       {"sweep count", "Max Hold", "32768", kSetup + PeakRef() + Steps{W("CALCA WRITE")},
        "sweep count out of range"},
       {"pass sweep", "Write", "3", kSetup + PeakRef() + Steps{Failing(W("TS"), kEabo)} + Judge(),

@@ -18,8 +18,10 @@ std::vector<std::string> Stream(const std::vector<TraceLine>& lines) {
   return out;
 }
 
+// The setup's writes, "*CLS" first, without the closing "*ESR?".
 std::vector<std::string> Setup11a() {
-  return {"ibwrt IP",
+  return {"ibwrt *CLS",
+          "ibwrt IP",
           "ibwrt SI",
           "ibwrt CF 5005MZ",
           "ibwrt SP 80MZ",
@@ -57,7 +59,8 @@ TEST(BusTrace, PeakWriteRunShowsTheFullCommandStream) {
   }
   std::vector<std::string> expected = {"ibdev 0 8 0 13 1 0 -> 16"};
   for (const auto& s : Setup11a()) expected.push_back(s);
-  for (const char* s : {"ibwrt PWCHON", "ibwrt TS", "ibwrt PS", "ibwrt ML?"}) {
+  for (const char* s :
+       {"ibwrt *ESR?", "ibrd 0\\n", "ibwrt PWCHON", "ibwrt TS", "ibwrt PS", "ibwrt ML?"}) {
     expected.push_back(s);
   }
   ASSERT_GT(lines.size(), expected.size() + 2);
@@ -98,15 +101,17 @@ TEST(BusTrace, AverageRunPollsTheStatusByteUntilTheOperationEvent) {
   const std::vector<std::string> stream = Stream(ParseTrace(r.trace));
   const auto conts = std::find(stream.begin(), stream.end(), "ibwrt CONTS");
   ASSERT_NE(conts, stream.end());
-  const std::vector<std::string> head(conts - 5, conts + 4);
-  EXPECT_EQ(head, (std::vector<std::string>{"ibwrt CALCA AVG", "ibwrt AG 3", "ibwrt AGC",
-                                            "ibwrt AGSGL", "ibwrt AAVG ON", "ibwrt CONTS",
-                                            "ibwrt *CLS", "ibwrt OPR 256", "ibwrt *SRE 160"}));
+  // Armed before the average starts.
+  const std::vector<std::string> head(conts - 10, conts + 1);
+  EXPECT_EQ(head,
+            (std::vector<std::string>{"ibwrt CALCA AVG", "ibwrt AG 3", "ibwrt AGC", "ibwrt AGSGL",
+                                      "ibwrt AAVG ON", "ibwrt *ESR?", "ibrd 0\\n", "ibwrt *CLS",
+                                      "ibwrt OPR 256", "ibwrt *SRE 160", "ibwrt CONTS"}));
   // Polls: "*STB?" and a reply each; 0 until the third sweep ends, then 192
   // (operation summary and MSS), and no "*ESR?".
   int polls = 0;
   std::string last;
-  for (auto it = conts + 4; it != stream.end() && *it != "ibwrt PFJ?"; ++it) {
+  for (auto it = conts + 1; it != stream.end() && *it != "ibwrt PFJ?"; ++it) {
     if (*it == "ibwrt *STB?") {
       ++polls;
       ++it;
@@ -124,8 +129,8 @@ TEST(BusTrace, AverageRunPollsTheStatusByteUntilTheOperationEvent) {
 }
 
 // Nothing listens: the setup's writes fail with ENOL at once, and after
-// them the run makes no call for its reference or passes, only its closing
-// commands and the offline calls.
+// them the run makes no call for its reference or passes (nor the
+// "*ESR?" query), only its closing commands and the offline calls.
 TEST(BusTrace, AbsentAnalyzerEndsTheRunAfterTheSetupWithoutReads) {
   MaskSettings s;
   s.MeasTimes = "5";
@@ -143,7 +148,7 @@ TEST(BusTrace, AbsentAnalyzerEndsTheRunAfterTheSetupWithoutReads) {
     }
   }
   EXPECT_EQ(reads, 0);
-  ASSERT_EQ(writes.size(), 25u + 4u);
+  ASSERT_EQ(writes.size(), 26u + 4u);
   EXPECT_EQ(std::vector<std::string>(writes.end() - 4, writes.end()),
             (std::vector<std::string>{"PFC OFF", "LMTA OFF", "PWCHOFF", "CONTS"}));
   EXPECT_EQ(r.verdicts, (std::vector<std::string>(5, "Error")));

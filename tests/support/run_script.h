@@ -65,38 +65,50 @@ inline Steps WritePass(const std::string& reply = "0\n") {
 inline Steps MaxHoldPass(int sweeps, const std::string& reply = "0\n") {
   return Steps{W("CALCA MAX")} + Repeat({W("TS")}, sweeps) + Judge(reply);
 }
+// The averaging settings, their event status read, then the wait armed
+// before "CONTS" starts the average.
 inline Steps AveragePass(const std::string& ag, const Steps& status,
                          const std::string& reply = "0\n") {
-  return Steps{W("CALCA AVG"), W(ag),     W("AGC"),     W("AGSGL"),   W("AAVG ON"),
-               W("CONTS"),     W("*CLS"), W("OPR 256"), W("*SRE 160")} +
+  return Steps{W("CALCA AVG"), W(ag),         W("AGC"),     W("AGSGL"),
+               W("AAVG ON"),   Q("*ESR?", "0\n"), W("*CLS"),    W("OPR 256"),
+               W("*SRE 160"),  W("CONTS")} +
          status + Judge(reply);
 }
 
-// The setup of the start-up settings (802.11a, Peak), after the open.
-inline const Steps kSetup = {W("IP"),
-                             W("SI"),
-                             W("CF 5005MZ"),
-                             W("SP 80MZ"),
-                             W("RL 10DB"),
-                             W("AT 30DB"),
-                             W("RB 100KZ"),
-                             W("VB 30KZ"),
-                             W("SW 0.5SC"),
-                             W("DET POS"),
-                             W("LIMPOS CENT"),
-                             W("LARNG BELOW"),
-                             W("LIMAPOS ABS"),
-                             W("LMTADELF"),
-                             W("WDX 16.6MZ"),
-                             W("LMTAINF -40MZ, -40DB"),
-                             W("LMTAINF -30MZ, -40DB"),
-                             W("LMTAINF -20MZ, -28DB"),
-                             W("LMTAINF -11MZ, -20DB"),
-                             W("LMTAINF -9MZ, 0DB"),
-                             W("LMTAINF 9MZ, 0DB"),
-                             W("LMTAINF 11MZ, -20DB"),
-                             W("LMTAINF 20MZ, -28DB"),
-                             W("LMTAINF 30MZ, -40DB"),
-                             W("LMTAINF 40MZ, -40DB")};
+// The event status read after the setup; 0: every setting was taken.
+inline Step EventStatus(const std::string& reply = "0\n") {
+  return Q("*ESR?", reply);
+}
+
+// The setup of the start-up settings (802.11a, Peak), after the open,
+// without its closing "*ESR?".
+inline const Steps kSetupCommands = {W("*CLS"),
+                                     W("IP"),
+                                     W("SI"),
+                                     W("CF 5005MZ"),
+                                     W("SP 80MZ"),
+                                     W("RL 10DB"),
+                                     W("AT 30DB"),
+                                     W("RB 100KZ"),
+                                     W("VB 30KZ"),
+                                     W("SW 0.5SC"),
+                                     W("DET POS"),
+                                     W("LIMPOS CENT"),
+                                     W("LARNG BELOW"),
+                                     W("LIMAPOS ABS"),
+                                     W("LMTADELF"),
+                                     W("WDX 16.6MZ"),
+                                     W("LMTAINF -40MZ, -40DB"),
+                                     W("LMTAINF -30MZ, -40DB"),
+                                     W("LMTAINF -20MZ, -28DB"),
+                                     W("LMTAINF -11MZ, -20DB"),
+                                     W("LMTAINF -9MZ, 0DB"),
+                                     W("LMTAINF 9MZ, 0DB"),
+                                     W("LMTAINF 11MZ, -20DB"),
+                                     W("LMTAINF 20MZ, -28DB"),
+                                     W("LMTAINF 30MZ, -40DB"),
+                                     W("LMTAINF 40MZ, -40DB")};
+// The whole setup: the commands, then the event status of a healthy one.
+inline const Steps kSetup = kSetupCommands + Steps{EventStatus()};
 
 }  // namespace maskcheck::testing::run_script

@@ -49,11 +49,13 @@ inline Lines Mask11b() {
           "LMTAINF 40MZ, -50DB"};
 }
 
-// The setup writes up to the limit-line reference (`limapos`), then the mask.
+// The setup writes: "*CLS", up to the limit-line reference (`limapos`),
+// the mask, then the "*ESR?" query.
 inline Lines SetupWrites(const Lines& frequency_to_detector, const std::string& limapos,
                          const Lines& mask) {
-  return Lines{"IP", "SI"} + frequency_to_detector +
-         Lines{"LIMPOS CENT", "LARNG BELOW", limapos, "LMTADELF", "WDX 16.6MZ"} + mask;
+  return Lines{"*CLS", "IP", "SI"} + frequency_to_detector +
+         Lines{"LIMPOS CENT", "LARNG BELOW", limapos, "LMTADELF", "WDX 16.6MZ"} + mask +
+         Lines{"*ESR?"};
 }
 
 inline const Lines kPeakOpening = {"PWCHON",   "TS",       "PS",      "ML?",
@@ -108,8 +110,8 @@ inline const std::vector<SharedRun>& SharedRuns() {
                     "DET SMP"},
                    "LIMAPOS ABS", Mask11a()) +
            kPeakOpening +
-           Lines{"CALCA AVG", "AG 4", "AGC", "AGSGL", "AAVG ON", "CONTS", "*CLS", "OPR 256",
-                 "*SRE 160", "*STB?+", "PFJ?", "CALCA WRITE"} +
+           Lines{"CALCA AVG", "AG 4", "AGC", "AGSGL", "AAVG ON", "*ESR?", "*CLS", "OPR 256",
+                 "*SRE 160", "CONTS", "*STB?+", "PFJ?", "CALCA WRITE"} +
            kClosing,
        {" 1 times        Pass"}},
       // The standard already shown changes nothing; the channel typed again

@@ -36,7 +36,10 @@ class AdapterRunTest : public QObject {
     for (const QString& a : args) sim_args.push_back(a.toStdString());
     AdapterSimProcess sim(sim_args);
     maskcheck::AdapterTiming timing;
-    timing.speed = 100;  // as GPIBSIM_SPEED
+    // The emulated analyzer sweeps a hundred times faster than real time;
+    // the program's waits are only ten times shorter, so a loaded machine
+    // (a sanitizer build among others) cannot outwait a serial poll.
+    timing.speed = 10;
     std::unique_ptr<maskcheck::PrologixDriver> driver;
     try {
       driver = maskcheck::PrologixDriver::Connect(sim.Port(), timing);
@@ -58,7 +61,8 @@ class AdapterRunTest : public QObject {
     QTest::mouseClick(start, Qt::LeftButton);
     QTest::mouseClick(start, Qt::LeftButton);
     const QString log = form.findChild<QPlainTextEdit*>(QStringLiteral("logView"))->toPlainText();
-    QCOMPARE(log.count(QStringLiteral(" 1 times        Pass\n")), 2);
+    QVERIFY2(log.count(QStringLiteral(" 1 times        Pass\n")) == 2,
+             qPrintable(log + QString::fromStdString(trace.str())));
 
     const auto lines = maskcheck::testing::ParseTrace(trace.str());
     int offline = 0;

@@ -63,7 +63,15 @@ class ScreenPictureTest : public QObject {
   // line stays a logical pixel wide: the trace lights twice the pixels it
   // lights at twice the size at a scale of 1.
   void devicePixels() {
+    // Both pictures from one judged snapshot: the idle analyzer sweeps on,
+    // so two snapshots of it would show two different traces.
     ScreenPicture picture(maskcheck::FindScreenSnapshot(SimDriver()));
+    picture.RunStarted();
+    const auto r =
+        MeasureRunDlopen(maskcheck::MaskSettings{}, SimEnv{"", "", ""}, SimDriver(),
+                         [&picture](const maskcheck::PassOutcome&) { picture.PassEnded(); });
+    QVERIFY(r.registered);
+    QVERIFY(picture.HasJudged());
     const QImage scaled = picture.RunImage(QSize(400, 300), 2.0);
     QCOMPARE(scaled.size(), QSize(800, 600));
     QCOMPARE(scaled.devicePixelRatio(), 2.0);

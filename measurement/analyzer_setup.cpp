@@ -3,6 +3,7 @@
 #include "analyzer_setup.h"
 
 #include "analyzer/spectrum_analyzer.h"
+#include "mask_choice.h"
 
 namespace maskcheck {
 
@@ -17,7 +18,7 @@ void SetUpAnalyzer(const MaskSettings& s, GpibDevice& device) {
   analyzer.SetDetector(s.DET);
   analyzer.LoadLimitLine(
       s.RefMode == RefMode::Peak ? LimitReference::Absolute : LimitReference::DisplayLine,
-      MaskOf(s.Standard).points);
+      ChosenLine(s).Points, ChosenChannelPowerWidth(s));
 }
 
 }  // namespace maskcheck

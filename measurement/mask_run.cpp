@@ -11,6 +11,7 @@
 #include "analyzer/spectrum_analyzer.h"
 #include "analyzer/status_wait.h"
 #include "analyzer_setup.h"
+#include "mask_choice.h"
 
 namespace maskcheck {
 
@@ -88,13 +89,19 @@ class HooksPacer final : public PollPacer {
   const RunHooks& hooks_;
 };
 
-// Peak reference: shift the limit line by the marker level plus 1 dB.
-// False when the level could not be read, so no shift was made.
-bool ReferenceToPeak(SpectrumAnalyzer& analyzer) {
+// Peak reference: shift the limit line by the marker level plus 1 dB, its
+// points first raised to the mask's absolute floor where that lies above
+// them (a weak transmitter). False when the level could not be read, so no
+// shift was made.
+bool ReferenceToPeak(const MaskSettings& s, SpectrumAnalyzer& analyzer) {
   analyzer.TakeSweep();
   analyzer.PeakSearch();
   const std::optional<double> level = analyzer.ReadMarkerLevel();
-  if (level) analyzer.ShiftLimitLine(*level + 1);
+  if (level) {
+    if (const std::optional<LimitLine> raised = FloorRaisedLine(s, *level + 1))
+      analyzer.ReplaceLimitPoints(*raised);
+    analyzer.ShiftLimitLine(*level + 1);
+  }
   analyzer.LimitLine(true);
   return level.has_value();
 }
@@ -144,7 +151,7 @@ void RunMaskPasses(const MaskSettings& s, GpibDevice& device, ResultLog& log, co
   const CallMark reference_mark = device.Mark();
   analyzer.ChannelPower(true);
   if (ref_mode == RefMode::Peak) {
-    run.level_read = ReferenceToPeak(analyzer);
+    run.level_read = ReferenceToPeak(s, analyzer);
   } else {
     analyzer.LimitLine(true);
     analyzer.TakeSweep();

@@ -13,8 +13,8 @@ const char* RefModeName(RefMode mode) {
   return mode == RefMode::ChannelPower ? "CH.Power" : "Peak";
 }
 
-const StandardPreset& PresetOf(WlanStandard standard) {
-  return MaskOf(standard).preset;
+StandardPreset PresetOf(WlanStandard standard) {
+  return StandardPresetOf(standard);
 }
 
 std::string ChannelToCf(const std::string& channel, WlanStandard standard) {
@@ -28,11 +28,11 @@ std::string CfToChannel(const std::string& cf, WlanStandard standard) {
 }
 
 void ApplyStandard(MaskSettings& settings, WlanStandard standard) {
-  const StandardPreset& preset = PresetOf(standard);
+  const StandardPreset preset = PresetOf(standard);
   settings.Standard = standard;
   settings.CF = ChannelToCf(settings.Channel, standard);
-  settings.RBW = preset.rbw_khz;
-  settings.VBW = preset.vbw_khz;
+  settings.RBW = std::string(preset.rbw_khz);
+  settings.VBW = std::string(preset.vbw_khz);
   settings.SweepTime = preset.sweep_time_s;
 }
 

@@ -1,6 +1,8 @@
 // ApplyEdits: the window's edit rules applied to a set of edits at once.
 #include "settings_edits.h"
 
+#include "mask_choice.h"
+
 namespace maskcheck {
 
 namespace {
@@ -13,9 +15,13 @@ void Take(std::string& field, const std::optional<std::string>& edit) {
 
 void ApplyEdits(MaskSettings& s, const SettingsEdits& e) {
   if (e.standard && *e.standard != s.Standard) ApplyStandard(s, *e.standard);
+  if (e.mask) {
+    if (const WifiMask* mask = FindMask(*e.mask)) ApplyMask(s, *mask, e.band);
+  }
   if (e.channel) {
     s.Channel = *e.channel;
-    s.CF = ChannelToCf(s.Channel, s.Standard);
+    // A channel the mask's band does not have leaves the centre frequency.
+    if (const std::optional<std::string> cf = ChannelCentreText(s.Channel, s)) s.CF = *cf;
   }
   Take(s.CF, e.cf);
   Take(s.RBW, e.rbw);

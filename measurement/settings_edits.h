@@ -26,6 +26,10 @@ struct SettingsEdits {
   std::optional<std::string> sweeps;
   std::optional<RefMode> reference;
   std::optional<std::string> times;
+  // A mask of the catalogue by name and its band, chosen after the
+  // standard and before the channel (see ApplyMask).
+  std::optional<std::string> mask;
+  std::optional<WifiBand> band;
 };
 
 // A standard other than the current one switches it as a click on its box

@@ -16,12 +16,15 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "analyzer/mask_listing.h"
 #include "batch_options.h"
 #include "bench_start.h"
 #include "cli/batch_exit.h"
 #include "cli/batch_run.h"
 #include "cli/batch_signals.h"
+#include "mask_options.h"
 #include "measurement/clock.h"
 #include "measurement/settings_edits.h"
 #include "paths/path_bytes.h"
@@ -29,6 +32,7 @@
 #include "quiet_qt.h"
 #include "results_option.h"
 #include "session/run_session.h"
+#include "sim_transmitter.h"
 
 namespace maskcheck {
 
@@ -53,6 +57,7 @@ struct BatchRequest {
   ProgramOptions program;
   SettingsEdits edits;
   QString results_file;
+  MaskOptions masks;
 };
 
 // The request, or no value when the program ends here: help and version
@@ -62,6 +67,7 @@ std::optional<BatchRequest> ReadCommandLine(const QStringList& arguments) {
   AddProgramOptions(parser);
   AddResultsOption(parser);
   AddBatchOptions(parser);
+  AddMaskOptions(parser);
   if (!parser.parse(arguments)) {
     PrintUsageError(parser.errorText());
     return std::nullopt;
@@ -79,11 +85,12 @@ std::optional<BatchRequest> ReadCommandLine(const QStringList& arguments) {
   const std::optional<SettingsEdits> edits =
       program ? ReadBatchOptions(parser, error) : std::nullopt;
   const std::optional<QString> results = edits ? ResultsPathOf(parser, error) : std::nullopt;
-  if (!results) {
+  const std::optional<MaskOptions> masks = results ? ReadMaskOptions(parser, error) : std::nullopt;
+  if (!masks) {
     PrintUsageError(error);
     return std::nullopt;
   }
-  return BatchRequest{*program, *edits, *results};
+  return BatchRequest{*program, *edits, *results, *masks};
 }
 
 // The exit status that a failed start-up ends the batch run with.
@@ -123,6 +130,17 @@ int BatchMain(int argc, char** argv) {
                  : std::make_unique<QCoreApplication>(argc, argv);
   const std::optional<BatchRequest> request = ReadCommandLine(ArgumentsAsGiven(argc, argv));
   if (!request) return kExitUsage;
+  if (request->masks.list_masks) {
+    std::fputs(MaskListing().c_str(), stdout);
+    return std::fflush(stdout) == 0 ? kExitAllPass : kExitError;
+  }
+  QString channel_error;
+  const std::optional<std::vector<MaskSettings>> runs =
+      ChannelRunSettings(request->edits, request->masks, channel_error);
+  if (!runs) {
+    PrintUsageError(channel_error);
+    return kExitUsage;
+  }
 
   InstallInterruptHandlers();
   IgnoreWriteSignals();
@@ -147,9 +165,20 @@ int BatchMain(int argc, char** argv) {
     return kExitNoDriver;
   }
 
-  MaskSettings settings;
-  ApplyEdits(settings, request->edits);
-  return RunBatch(session, settings, bench.snapshot, request->program.screenshot_file);
+  if (bench.library != nullptr) {
+    if (const TransmitterCallFn call = FindTransmitterCall(*bench.library)) {
+      session.SetBeforeRun([call](const MaskSettings& s) { ConfigureTransmitter(call, s); });
+    }
+  }
+  // One run per channel, in order; the exit status over them all.
+  int status = kExitAllPass;
+  for (const MaskSettings& settings : *runs) {
+    const int run_status =
+        RunBatch(session, settings, bench.snapshot, request->program.screenshot_file);
+    status = CombinedExitStatus(status, run_status);
+    if (status > kExitError) break;  // interrupted
+  }
+  return status;
 }
 
 }  // namespace maskcheck

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -129,6 +130,23 @@ TEST(MaskBatch, TransmitterMatchesTheMask) {
     const ChildResult fail = Batch(args, {{"GPIBSIM_DUT", "failing"}});
     EXPECT_EQ(fail.exit_code, 1) << c.mask << fail.err << fail.out;
   }
+}
+
+// On the shared bench the call is forwarded: the bench's transmitter is the
+// mask's (a 20 MHz one would pass the he160 mask even when failing).
+TEST(MaskBatch, TransmitterCallReachesTheSharedBench) {
+  const std::string runtime = TempPath("runtime");
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  const EnvList shared{{"GPIBSIM_BENCH", "shared"}, {"XDG_RUNTIME_DIR", runtime}};
+  const Lines args{"--mask", "he160", "--channel", "50"};
+  const ChildResult pass = Batch(args, shared);
+  EXPECT_EQ(pass.exit_code, 0) << pass.err << pass.out;
+  EnvList failing = shared;
+  failing.emplace_back("GPIBSIM_DUT", "failing");
+  const ChildResult fail = Batch(args, failing);
+  EXPECT_EQ(fail.exit_code, 1) << fail.err << fail.out;
+  std::filesystem::remove_all(runtime);
 }
 
 TEST(MaskBatch, RefusalsAreUsageErrors) {

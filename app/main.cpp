@@ -25,6 +25,7 @@
 #include "program_options.h"
 #include "results_option.h"
 #include "session/run_session.h"
+#include "sim_transmitter.h"
 #include "std_fds.h"
 
 namespace {
@@ -112,6 +113,12 @@ int main(int argc, char** argv) {
   maskcheck::SystemClock clock;
   maskcheck::RunSession session(*bench.driver, bench.trace.is_open() ? &bench.trace : nullptr,
                                 bench.results.get(), clock);
+  if (bench.library != nullptr) {
+    if (const auto call = maskcheck::FindTransmitterCall(*bench.library)) {
+      session.SetBeforeRun(
+          [call](const maskcheck::MaskSettings& s) { maskcheck::ConfigureTransmitter(call, s); });
+    }
+  }
   if (const auto message = session.RegisterThread()) {
     ShowCritical(QString::fromStdString(*message));
     return 1;

@@ -72,6 +72,7 @@ run: build
 bench: build
 	$(BUILD)/maskcheck-bench
 	$(BUILD)/maskcheck-screen-bench
+	$(BUILD)/maskcheck-channels-bench
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h' '*.c')

@@ -68,6 +68,10 @@ struct WifiMask {
   ChannelRule Channels;
   std::vector<BandLine> Bands;  // the first is the mask's own band by default
   MaskPresets Presets;
+  // The channel-power integration width ("WDX"), the width the used
+  // subcarriers occupy: (2 * outermost subcarrier + 1) * spacing, one
+  // decimal; 16.6 MHz for 11a and 11b as the window always sent.
+  std::string_view ChannelPowerWidthMHz;
 };
 
 // Every mask, in the order --list-masks shows them.

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analyzer/decimal_text.h"
+#include "analyzer/num_text.h"
 
 namespace maskcheck {
 namespace {

@@ -5,6 +5,7 @@
 #include "analyzer/num_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -320,6 +321,16 @@ std::optional<std::int16_t> RoundInt16(double value) {
   if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0)) rounded = below + 1.0;
   if (rounded < -32768.0 || rounded > 32767.0) return std::nullopt;
   return static_cast<std::int16_t>(rounded);
+}
+
+std::string DecimalText(double value) {
+  if (value == 0.0) return "0";
+  // Fixed notation of a double needs at most 309 integer digits plus sign,
+  // point and 17 significant fraction digits; 400 leaves room.
+  std::array<char, 400> buffer{};
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+  return std::string(buffer.data(), result.ptr);
 }
 
 }  // namespace maskcheck

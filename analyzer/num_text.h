@@ -31,6 +31,12 @@ std::optional<double> ParseNum(std::string_view text);
 // "-inf" and "nan" for values that are not finite.
 std::string NumText(double value);
 
+// Shortest text that reads back as the same double, fixed notation, full
+// stop whatever the locale, for the catalogue's figures: "-40", "-9.75",
+// "0.5", "1280"; negative zero is "0". Not for infinities or NaN (they come
+// out as "inf", "-inf", "nan").
+std::string DecimalText(double value);
+
 // Sign-position text for the window and the log: a blank before a number
 // that is not negative, no zero before the point below one (" .5", "-.5").
 std::string StrText(double value);

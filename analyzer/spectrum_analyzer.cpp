@@ -74,15 +74,19 @@ void SpectrumAnalyzer::SetDetector(const std::string& name) {
   }
 }
 
-void SpectrumAnalyzer::LoadLimitLine(LimitReference reference, std::span<const MaskPoint> points) {
+void SpectrumAnalyzer::LoadLimitLine(LimitReference reference, const maskcheck::LimitLine& points,
+                                     std::string_view channel_width_mhz) {
   device_.Write("LIMPOS CENT");
   device_.Write("LARNG BELOW");
   device_.Write(reference == LimitReference::Absolute ? "LIMAPOS ABS" : "LIMAPOS DL");
   device_.Write("LMTADELF");
-  device_.Write("WDX 16.6MZ");
-  for (const MaskPoint& point : points) {
-    device_.Write("LMTAINF " + NumText(point.offset_mhz) + "MZ, " + NumText(point.level_db) + "DB");
-  }
+  device_.Write("WDX " + std::string(channel_width_mhz) + "MZ");
+  for (const LimitPoint& point : points) device_.Write(LimitPointCommand(point));
+}
+
+void SpectrumAnalyzer::ReplaceLimitPoints(const maskcheck::LimitLine& points) {
+  device_.Write("LMTADELF");
+  for (const LimitPoint& point : points) device_.Write(LimitPointCommand(point));
 }
 
 void SpectrumAnalyzer::ChannelPower(bool on) {

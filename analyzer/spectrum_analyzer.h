@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
+#include <string_view>
 
 #include "gpib_device.h"
-#include "standard_masks.h"
+#include "mask_catalog.h"
 #include "status_wait.h"
 
 namespace maskcheck {
@@ -39,8 +39,12 @@ class SpectrumAnalyzer {
   // "Posi", "Normal", "Sample" or "Average"; any other name sends nothing.
   void SetDetector(const std::string& name);
   // Limit line A, centred on the centre frequency, the trace to stay below
-  // it: deletes its points and loads `points`.
-  void LoadLimitLine(LimitReference reference, std::span<const MaskPoint> points);
+  // it: deletes its points and loads `points`; the channel power integrated
+  // over `channel_width_mhz` (as typed, "16.6").
+  void LoadLimitLine(LimitReference reference, const maskcheck::LimitLine& points,
+                     std::string_view channel_width_mhz);
+  // Line A's points replaced by `points`, the rest of the line kept.
+  void ReplaceLimitPoints(const maskcheck::LimitLine& points);
 
   // The measurement.
   void ChannelPower(bool on);  // "PWCHON" / "PWCHOFF"

@@ -1,42 +1,23 @@
-// The 802.11a and 802.11b masks and presets.
+// The 802.11a and 802.11b entries of the catalogue.
 #include "standard_masks.h"
 
 namespace maskcheck {
 
-namespace {
+const WifiMask& MaskOf(WlanStandard standard) {
+  static const WifiMask& a = *FindMask("11a");
+  static const WifiMask& b = *FindMask("11b");
+  return standard == WlanStandard::Ieee80211b ? b : a;
+}
 
-constexpr StandardMask kIeee80211a{
-    {5000.0, "80", "100", "30", 0.5, "Posi"},
-    {{{-40, -40},
-      {-30, -40},
-      {-20, -28},
-      {-11, -20},
-      {-9, 0},
-      {9, 0},
-      {11, -20},
-      {20, -28},
-      {30, -40},
-      {40, -40}}},
-};
-
-constexpr StandardMask kIeee80211b{
-    {2407.0, "80", "100", "100", 1.0, "Posi"},
-    {{{-40, -50},
-      {-22, -50},
-      {-22, -30},
-      {-11, -30},
-      {-11, 0},
-      {11, 0},
-      {11, -30},
-      {22, -30},
-      {22, -50},
-      {40, -50}}},
-};
-
-}  // namespace
-
-const StandardMask& MaskOf(WlanStandard standard) {
-  return standard == WlanStandard::Ieee80211b ? kIeee80211b : kIeee80211a;
+StandardPreset StandardPresetOf(WlanStandard standard) {
+  const WifiMask& mask = MaskOf(standard);
+  const MaskPresets& p = mask.Presets;
+  return {BandBaseMHz(mask.Bands.front().Band),
+          p.SpanMHz,
+          p.RbwKHz,
+          p.VbwKHz,
+          p.SweepTimeS,
+          p.Detector};
 }
 
 }  // namespace maskcheck

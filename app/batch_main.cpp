@@ -14,7 +14,9 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "analyzer/mask_listing.h"
 #include "cli/batch_exit.h"
 #include "cli/batch_run.h"
 #include "cli/batch_signals.h"
@@ -24,6 +26,7 @@
 #include "paths/path_bytes.h"
 #include "quiet_qt.h"
 #include "session/run_session.h"
+#include "sim_transmitter.h"
 #include "station_start.h"
 
 namespace maskcheck {
@@ -64,6 +67,10 @@ int BatchMain(int argc, char** argv, bool screenshot) {
   const QStringList arguments = ArgumentsAsGiven(argc, argv);
   const CommandLine line = ReadCommandLine(arguments, QCoreApplication::applicationDirPath());
   if (line.ending != Ending::kNone) return ShowEnding(line, arguments);
+  if (line.masks.list_masks) {
+    std::fputs(MaskListing().c_str(), stdout);
+    return std::fflush(stdout) == 0 ? kExitAllPass : kExitError;
+  }
 
   InstallInterruptHandlers();
   IgnoreWriteSignals();
@@ -88,9 +95,20 @@ int BatchMain(int argc, char** argv, bool screenshot) {
     return kExitNoDriver;
   }
 
-  MaskSettings settings;
-  ApplyEdits(settings, line.edits);
-  return RunBatch(session, settings, station.snapshot, line.program.screenshot_file);
+  if (station.library != nullptr) {
+    if (const TransmitterCallFn call = FindTransmitterCall(*station.library)) {
+      session.SetBeforeRun([call](const MaskSettings& s) { ConfigureTransmitter(call, s); });
+    }
+  }
+  // One run per channel, in order; the exit status over them all.
+  int status = kExitAllPass;
+  for (const MaskSettings& settings : line.runs) {
+    const int run_status =
+        RunBatch(session, settings, station.snapshot, line.program.screenshot_file);
+    status = CombinedExitStatus(status, run_status);
+    if (status > kExitError) break;  // interrupted
+  }
+  return status;
 }
 
 }  // namespace maskcheck

@@ -29,11 +29,12 @@ struct OptionGroup {
   bool batch;
 };
 
-const std::array<OptionGroup, 4> kOptionGroups{{
+const std::array<OptionGroup, 5> kOptionGroups{{
     {AddProgramOptions, true, true},
     {AddResultsOption, true, true},
     {AddBatchSwitch, true, false},
     {AddBatchOptions, false, true},  // --batch and the settings options
+    {AddMaskOptions, false, true},   // --mask, --band, --channels, --list-masks
 }};
 
 void AddOptions(QCommandLineParser& parser, bool batch) {
@@ -129,10 +130,17 @@ void ReadBatch(QCommandLineParser& parser, bool parsed, const QString& applicati
   const std::optional<SettingsEdits> edits =
       program ? ReadBatchOptions(parser, error) : std::nullopt;
   const std::optional<QString> results = edits ? ResultsPathOf(parser, error) : std::nullopt;
-  if (!results) return RefuseBatch(line, error);
+  const std::optional<MaskOptions> masks = results ? ReadMaskOptions(parser, error) : std::nullopt;
+  if (!masks) return RefuseBatch(line, error);
+  if (!masks->list_masks) {
+    std::optional<std::vector<MaskSettings>> runs = ChannelRunSettings(*edits, *masks, error);
+    if (!runs) return RefuseBatch(line, error);
+    line.runs = std::move(*runs);
+  }
   line.program = *program;
   line.edits = *edits;
   line.results_file = *results;
+  line.masks = *masks;
 }
 
 // The window (and --list-adapters): Qt's own order, a usage error, then

@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <string>
+#include <vector>
 
+#include "mask_options.h"
 #include "measurement/settings_edits.h"
 #include "program_options.h"
 
@@ -36,6 +38,9 @@ struct CommandLine {
   ProgramOptions program;
   SettingsEdits edits;   // a batch run's settings options
   QString results_file;  // empty: no results file
+  MaskOptions masks;     // a batch run's mask, band, channels, --list-masks
+  // A batch run's settings, one a channel of --channels (else one).
+  std::vector<MaskSettings> runs;
 };
 
 // The mode by the option parser of every option, on the arguments as given

@@ -20,6 +20,7 @@
 #include "measurement/clock.h"
 #include "paths/path_bytes.h"
 #include "session/run_session.h"
+#include "sim_transmitter.h"
 #include "station_start.h"
 #include "std_fds.h"
 
@@ -107,6 +108,12 @@ int main(int argc, char** argv) {
   maskcheck::SystemClock clock;
   maskcheck::RunSession session(*station.driver, station.trace.is_open() ? &station.trace : nullptr,
                                 station.results.get(), clock);
+  if (station.library != nullptr) {
+    if (const auto call = maskcheck::FindTransmitterCall(*station.library)) {
+      session.SetBeforeRun(
+          [call](const maskcheck::MaskSettings& s) { maskcheck::ConfigureTransmitter(call, s); });
+    }
+  }
   if (const auto message = session.RegisterThread()) {
     ShowCritical(QString::fromStdString(*message));
     return 1;

@@ -64,6 +64,7 @@ int RunBatch(RunSession& session, const MaskSettings& settings, ScreenSnapshotFn
     report = session.Run(settings, log, {[] {}, [] { return InterruptSignal() != 0; }});
   }
   progress.Hide();
+  session.RemoveObserver(observer);  // the session outlives this run
 
   bool output_lost = false;
   if (!report.results_failure.empty()) {

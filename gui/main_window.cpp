@@ -1,6 +1,8 @@
 // MainWindow: the window's load, its event handlers and the Start action.
 #include "main_window.h"
 
+#include "measurement/mask_choice.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+
+#include <QSignalBlocker>
 
 #include <cstdio>
 #include <string>
@@ -53,6 +57,7 @@ void FillCombo(QComboBox* combo, const QStringList& items, const QString& text) 
 
 MainWindow::MainWindow(RunSession& session, QWidget* parent)
     : QWidget(parent), session_(session), ui_(BuildMainWindowControls(*this)), log_(*ui_.logView) {
+  mask_picker_ = new MaskPicker(*this, *ui_.logView);
   ConnectEvents();
   loadStartValues();
 }
@@ -65,13 +70,22 @@ WlanStandard MainWindow::ShownStandard() const {
 // handlers and runs always see what the window shows.
 void MainWindow::ConnectEvents() {
   connect(ui_.standard11aBox, &QCheckBox::toggled, this, [this] {
+    const bool from_mask = ChoosesCatalogMask(settings_);
     settings_.Standard = ShownStandard();
     onStandard11aToggled();
+    if (from_mask) LeaveCatalogMask();
+    mask_picker_->Show(MaskOf(settings_.Standard), std::nullopt);
   });
   connect(ui_.standard11bBox, &QCheckBox::toggled, this, [this] {
+    const bool from_mask = ChoosesCatalogMask(settings_);
     settings_.Standard = ShownStandard();
     onStandard11bToggled();
+    if (from_mask) LeaveCatalogMask();
+    mask_picker_->Show(MaskOf(settings_.Standard), std::nullopt);
   });
+  connect(
+      mask_picker_, &MaskPicker::chosen, this,
+      [this](const WifiMask* mask, std::optional<WifiBand> band) { onMaskChosen(*mask, band); });
   connect(ui_.channelEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
     settings_.Channel = ToStd(text);
     onChannelChanged();
@@ -136,14 +150,65 @@ void MainWindow::onStandard11bToggled() {
   ShowPreset(standard);
 }
 
+// A channel that the chosen mask's band does not have leaves the centre
+// frequency as it was (11a and 11b take any number, as always).
 void MainWindow::onChannelChanged() {
+  if (ChoosesCatalogMask(settings_)) {
+    if (const auto cf = ChannelCentreText(ToStd(ui_.channelEdit->text()), settings_))
+      ui_.centerFrequencyEdit->setText(ToQt(*cf));
+    return;
+  }
   ui_.centerFrequencyEdit->setText(
       ToQt(ChannelToCf(ToStd(ui_.channelEdit->text()), ShownStandard())));
+}
+
+void MainWindow::onMaskChosen(const WifiMask& mask, std::optional<WifiBand> band) {
+  if (&mask == &MaskOf(WlanStandard::Ieee80211a) || &mask == &MaskOf(WlanStandard::Ieee80211b)) {
+    QCheckBox* box =
+        &mask == &MaskOf(WlanStandard::Ieee80211a) ? ui_.standard11aBox : ui_.standard11bBox;
+    if (!box->isChecked()) box->setChecked(true);  // as a click on the box
+    return;
+  }
+  MaskSettings chosen = settings_;
+  ApplyMask(chosen, mask, band);
+  {
+    const QSignalBlocker block_a(ui_.standard11aBox);
+    const QSignalBlocker block_b(ui_.standard11bBox);
+    ui_.standard11aBox->setChecked(false);
+    ui_.standard11bBox->setChecked(false);
+  }
+  settings_.Mask = chosen.Mask;
+  settings_.Band = chosen.Band;
+  settings_.SweepTime = chosen.SweepTime;
+  ui_.spanEdit->setText(ToQt(chosen.SP));
+  ui_.rbwEdit->setText(ToQt(chosen.RBW));
+  ui_.vbwEdit->setText(ToQt(chosen.VBW));
+  ui_.detectorCombo->setEditText(ToQt(chosen.DET));
+  ui_.detectorCombo->setCurrentIndex(ui_.detectorCombo->findText(ToQt(chosen.DET)));
+  ui_.centerFrequencyEdit->setText(ToQt(chosen.CF));
+  mask_picker_->Show(mask, settings_.Band);
+}
+
+void MainWindow::LeaveCatalogMask() {
+  settings_.Mask.clear();
+  settings_.Band.reset();
+  const StandardPreset preset = PresetOf(settings_.Standard);
+  ui_.spanEdit->setText(ToQt(std::string(preset.span_mhz)));
+  const QString detector = ToQt(std::string(preset.detector));
+  ui_.detectorCombo->setCurrentIndex(ui_.detectorCombo->findText(detector));
+  ui_.detectorCombo->setEditText(detector);
+  onChannelChanged();
 }
 
 // Setting the channel box to the text it already holds raises no change.
 void MainWindow::onCenterFrequencyKey(int key_ascii) {
   if (key_ascii != kEnterKey) return;
+  if (ChoosesCatalogMask(settings_)) {
+    // Only the centre of one of the mask's channels names a channel.
+    if (const auto channel = CentreChannelText(ToStd(ui_.centerFrequencyEdit->text()), settings_))
+      ui_.channelEdit->setText(ToQt(*channel));
+    return;
+  }
   ui_.channelEdit->setText(
       ToQt(CfToChannel(ToStd(ui_.centerFrequencyEdit->text()), ShownStandard())));
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "main_window_controls.h"
+#include "mask_picker.h"
 #include "measurement/mask_settings.h"
 #include "results/results_file.h"
 #include "session/run_session.h"
@@ -49,6 +50,12 @@ class MainWindow final : public QWidget {
   void onChannelChanged();
   void onCenterFrequencyKey(int key_ascii);
   void onStartClicked();
+  // A mask chosen in the picker: 11a and 11b through their boxes, any other
+  // with its presets; its channel rule from then on.
+  void onMaskChosen(const WifiMask& mask, std::optional<WifiBand> band);
+  // A standard box checked while another mask was chosen: back to the
+  // standard, with its span and detector.
+  void LeaveCatalogMask();
   void Report(const RunReport& report);
 
   // Ieee80211a while standard11aBox is checked.
@@ -59,6 +66,7 @@ class MainWindow final : public QWidget {
   MaskSettings settings_;
   MainWindowControls ui_;
   TextBoxLog log_;
+  MaskPicker* mask_picker_ = nullptr;
   bool running_ = false;
   bool close_requested_ = false;
 };

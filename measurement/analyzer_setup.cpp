@@ -3,6 +3,7 @@
 #include "analyzer_setup.h"
 
 #include "analyzer/spectrum_analyzer.h"
+#include "mask_choice.h"
 
 namespace maskcheck {
 
@@ -20,7 +21,7 @@ SetupReport SetUpAnalyzer(const MaskSettings& s, GpibDevice& device) {
   analyzer.SetDetector(s.DET);
   analyzer.LoadLimitLine(
       s.RefMode == RefMode::Peak ? LimitReference::Absolute : LimitReference::DisplayLine,
-      MaskOf(s.Standard).points);
+      ChosenLine(s).Points, ChosenChannelPowerWidth(s));
   // Nobody to answer once the bus is dead: no read that waits out its
   // time-out (the dead-bus reason wins anyway).
   if (!device.DeadBusSince(report.start)) report.event_status = analyzer.EventStatus();

@@ -14,6 +14,7 @@
 #include "analyzer/spectrum_analyzer.h"
 #include "analyzer/status_wait.h"
 #include "analyzer_setup.h"
+#include "mask_choice.h"
 
 namespace maskcheck {
 
@@ -136,13 +137,19 @@ class EventsAfterEachCall {
   std::function<void()> replaced_;
 };
 
-// Peak reference: shift the limit line by the marker level plus 1 dB.
-// The level, or no value when it could not be read, so no shift was made.
-std::optional<double> ReferenceToPeak(SpectrumAnalyzer& analyzer) {
+// Peak reference: shift the limit line by the marker level plus 1 dB, its
+// points first raised to the mask's absolute floor where that lies above
+// them (a weak transmitter). The level, or no value when it could not be
+// read, so no shift was made.
+std::optional<double> ReferenceToPeak(const MaskSettings& s, SpectrumAnalyzer& analyzer) {
   analyzer.TakeSweep();
   analyzer.PeakSearch();
   const std::optional<double> level = analyzer.ReadMarkerLevel();
-  if (level) analyzer.ShiftLimitLine(*level + 1);
+  if (level) {
+    if (const std::optional<LimitLine> raised = FloorRaisedLine(s, *level + 1))
+      analyzer.ReplaceLimitPoints(*raised);
+    analyzer.ShiftLimitLine(*level + 1);
+  }
   analyzer.LimitLine(true);
   return level;
 }
@@ -221,7 +228,7 @@ void RunPasses(const MaskSettings& fixed, const MaskSettings& live, GpibDevice& 
     const CallMark reference_mark = device.Mark();
     analyzer.ChannelPower(true);
     if (fixed.RefMode == RefMode::Peak) {
-      const std::optional<double> level = ReferenceToPeak(analyzer);
+      const std::optional<double> level = ReferenceToPeak(fixed, analyzer);
       run.level_read = level.has_value();
       const std::optional<double> reference_level = ParseNum(fixed.RL);
       if (level && reference_level && *level >= *reference_level) {

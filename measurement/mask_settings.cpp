@@ -14,8 +14,8 @@ const char* RefModeName(RefMode mode) {
   return mode == RefMode::ChannelPower ? "CH.Power" : "Peak";
 }
 
-const StandardPreset& PresetOf(WlanStandard standard) {
-  return MaskOf(standard).preset;
+StandardPreset PresetOf(WlanStandard standard) {
+  return StandardPresetOf(standard);
 }
 
 // 802.11b follows the 2.4 GHz band's rule (channel 14 is 2484 MHz); the
@@ -38,11 +38,11 @@ std::string CfToChannel(const std::string& cf, WlanStandard standard) {
 }
 
 void ApplyStandard(MaskSettings& settings, WlanStandard standard) {
-  const StandardPreset& preset = PresetOf(standard);
+  const StandardPreset preset = PresetOf(standard);
   settings.Standard = standard;
   settings.CF = ChannelToCf(settings.Channel, standard);
-  settings.RBW = preset.rbw_khz;
-  settings.VBW = preset.vbw_khz;
+  settings.RBW = std::string(preset.rbw_khz);
+  settings.VBW = std::string(preset.vbw_khz);
   settings.SweepTime = preset.sweep_time_s;
 }
 

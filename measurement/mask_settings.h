@@ -2,9 +2,11 @@
 // together: standard presets and channel <-> centre frequency.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "analyzer/standard_masks.h"
+#include "analyzer/wifi_channels.h"
 
 namespace maskcheck {
 
@@ -29,12 +31,16 @@ struct MaskSettings {
   maskcheck::RefMode RefMode = RefMode::Peak;
   std::string MeasTimes = "1";
   double SweepTime = 0.5;  // seconds
+  // A mask of the catalogue other than 11a and 11b (see mask_choice.h);
+  // empty: the Standard's own mask, as the boxes choose it.
+  std::string Mask;
+  std::optional<WifiBand> Band;  // none: the mask's first band
 };
 
 inline constexpr double kChannelSpacingMHz = 5.0;
 
 // The standard's presets (see standard_masks.h).
-const StandardPreset& PresetOf(WlanStandard standard);
+StandardPreset PresetOf(WlanStandard standard);
 
 std::string ChannelToCf(const std::string& channel, WlanStandard standard);
 std::string CfToChannel(const std::string& cf, WlanStandard standard);

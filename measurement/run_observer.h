@@ -29,6 +29,7 @@ class RunObserver {
 class RunObservers {
  public:
   void Add(RunObserver& observer) { list_.push_back(&observer); }
+  void Remove(RunObserver& observer) { std::erase(list_, &observer); }
   void AddAll(const RunObservers& others) {
     list_.insert(list_.end(), others.list_.begin(), others.list_.end());
   }

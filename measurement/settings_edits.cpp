@@ -1,6 +1,8 @@
 // ApplyEdits: the window's edit rules applied to a set of edits at once.
 #include "settings_edits.h"
 
+#include "mask_choice.h"
+
 namespace maskcheck {
 
 namespace {
@@ -13,9 +15,13 @@ void Take(std::string& field, const std::optional<std::string>& edit) {
 
 void ApplyEdits(MaskSettings& s, const SettingsEdits& e) {
   if (e.Standard && *e.Standard != s.Standard) ApplyStandard(s, *e.Standard);
+  if (e.Mask) {
+    if (const WifiMask* mask = FindMask(*e.Mask)) ApplyMask(s, *mask, e.Band);
+  }
   if (e.Channel) {
     s.Channel = *e.Channel;
-    s.CF = ChannelToCf(s.Channel, s.Standard);
+    // A channel the mask's band does not have leaves the centre frequency.
+    if (const std::optional<std::string> cf = ChannelCentreText(s.Channel, s)) s.CF = *cf;
   }
   Take(s.CF, e.CF);
   Take(s.RBW, e.RBW);

@@ -27,6 +27,10 @@ struct SettingsEdits {
   std::optional<std::string> AVT;
   std::optional<maskcheck::RefMode> RefMode;
   std::optional<std::string> MeasTimes;
+  // A mask of the catalogue by name and its band, chosen after the
+  // standard and before the channel (see ApplyMask).
+  std::optional<std::string> Mask;
+  std::optional<WifiBand> Band;
 };
 
 // A standard other than the current one switches it as a click on its box

@@ -4,7 +4,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "measurement/mask_choice.h"
+
 namespace maskcheck {
+
+namespace {
+
+// The channel text without the blanks around it.
+std::string TrimmedChannel(const std::string& channel) {
+  const auto first = channel.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return channel.substr(first, channel.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
 
 const std::vector<std::string>& ResultsColumns() {
   static const std::vector<std::string> columns = {
@@ -27,6 +40,8 @@ const std::vector<std::string>& ResultsColumns() {
       "reason",
       "dut",
       "run",
+      "mask",
+      "mask_channel",
   };
   return columns;
 }
@@ -52,7 +67,9 @@ std::vector<std::string> ResultsFields(const std::string& time, const MaskSettin
                                        const PassOutcome& outcome, const RunLabels& labels) {
   return {
       time,
-      s.Standard == WlanStandard::Ieee80211b ? "802.11b" : "802.11a",
+      ChoosesCatalogMask(s)                    ? std::string(ChosenMask(s).DisplayName)
+      : s.Standard == WlanStandard::Ieee80211b ? "802.11b"
+                                               : "802.11a",
       s.Channel,
       s.CF,
       s.SP,
@@ -70,6 +87,8 @@ std::vector<std::string> ResultsFields(const std::string& time, const MaskSettin
       outcome.reason,
       labels.dut,
       labels.run,
+      std::string(ChosenMaskName(s)),
+      std::string(BandName(ChosenBand(s))) + " " + TrimmedChannel(s.Channel),
   };
 }
 

@@ -51,6 +51,7 @@ RunReport RunSession::Run(const MaskSettings& settings, ResultLog& log, Control 
     return all;
   }();
 
+  if (before_run_) before_run_(settings);
   hooks.observers.RunStarted();
   RunMaskCheck(settings, device_, log, hooks);
   hooks.observers.RunEnded();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "analyzer/gpib_device.h"
 #include "bus/gpib_driver.h"
@@ -55,7 +56,13 @@ class RunSession {
 
   // Told of every run's events, after the results recorder.
   void AddObserver(RunObserver& observer) { observers_.Add(observer); }
+  void RemoveObserver(RunObserver& observer) { observers_.Remove(observer); }
   void SetResultsFile(ResultsFile* results) { results_ = results; }
+  // Called with each run's settings before its first bus call (the
+  // simulated transmitter matched to the mask); none by default.
+  void SetBeforeRun(std::function<void(const MaskSettings&)> before_run) {
+    before_run_ = std::move(before_run);
+  }
 
   // What the mode lends a run: its events pumped, and whether it wants the
   // run to end after the current pass.
@@ -77,6 +84,7 @@ class RunSession {
   Clock& clock_;
   RunObservers observers_;
   bool trace_failure_told_ = false;
+  std::function<void(const MaskSettings&)> before_run_;
 };
 
 }  // namespace maskcheck

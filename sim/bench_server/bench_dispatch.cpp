@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/driver/transmitter_call.h"
 #include "sim/screen/gpibsim_screen.h"
 #include "sim/screen/screen_snapshot.h"
 
@@ -436,6 +437,18 @@ Reply BenchCalls::Dispatch(const Request& rq, pid_t pid) {
           [&screen](const Analyzer& analyzer) { FillScreen(analyzer, screen, screen.version); });
       rp.pieces.assign(1, Piece{});
       rp.pieces[0].bytes.assign(reinterpret_cast<const char*>(&screen), sizeof screen);
+      return rp;
+    }
+    case CallId::kTransmitter: {
+      // The client's struct in this build's layout; back with its out fields.
+      gpibsim_transmitter transmitter{};
+      const Piece* in = rq.pieces.empty() ? nullptr : &rq.pieces[0];
+      if (in != nullptr) {
+        std::memcpy(&transmitter, in->bytes.data(), std::min(in->bytes.size(), sizeof transmitter));
+      }
+      rp.result = ConfigureTransmitterOn(bus_, &transmitter);
+      rp.pieces.assign(1, Piece{});
+      rp.pieces[0].bytes.assign(reinterpret_cast<const char*>(&transmitter), sizeof transmitter);
       return rp;
     }
     case CallId::kCount:

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 
 #include "sim/driver/bench_protocol.h"
 #include "sim/driver/bench_start.h"
+#include "sim/driver/gpibsim_transmitter.h"
 #include "sim/screen/gpibsim_screen.h"
 
 extern char** environ;
@@ -401,6 +404,30 @@ int RemoteBus::Screen(gpibsim_screen* screen) {
   const std::size_t size = filled.version >= GPIBSIM_SCREEN_VERSION ? sizeof filled : v1;
   std::memcpy(static_cast<void*>(screen), &filled, size);
   return 0;
+}
+
+int RemoteBus::Transmitter(gpibsim_transmitter* transmitter) {
+  if (transmitter == nullptr || transmitter->version < 1) return -1;
+  // Sent in this build's layout, whatever the caller's: the fields of an
+  // older layout are a prefix of it, the rest as the call defaults them.
+  gpibsim_transmitter sent{};
+  sent.power_dbm = std::nan("");
+  const std::size_t size = transmitter->version >= GPIBSIM_TRANSMITTER_VERSION
+                               ? sizeof sent
+                               : offsetof(gpibsim_transmitter, occupied_hz);
+  std::memcpy(&sent, transmitter, size);
+  Call call(C::kTransmitter, {static_cast<std::int64_t>(transmitter->version)});
+  call.In(&sent, sizeof sent);
+  CallStatus s;
+  const int result = static_cast<int>(call.Run(s, -1));
+  if (result == 0 && !call.Result().pieces.empty()) {
+    const std::string& bytes = call.Result().pieces[0].bytes;
+    gpibsim_transmitter filled{};
+    std::memcpy(&filled, bytes.data(), std::min(bytes.size(), sizeof filled));
+    transmitter->version = filled.version;
+    if (size == sizeof filled) transmitter->occupied_hz = filled.occupied_hz;
+  }
+  return result;
 }
 
 }  // namespace gpibsim::bench

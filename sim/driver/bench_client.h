@@ -6,6 +6,7 @@
 #pragma once
 
 #include "sim/driver/gpib_bus.h"
+#include "sim/driver/gpibsim_transmitter.h"
 
 struct gpibsim_screen;
 
@@ -80,6 +81,8 @@ class RemoteBus {
   // gpibsim_screen_snapshot on the bench: 0, or -1 (null, version below 1,
   // no bench).
   int Screen(gpibsim_screen* screen);
+  // gpibsim_transmitter_configure on the bench's analyzer.
+  int Transmitter(gpibsim_transmitter* transmitter);
 };
 
 // The process's one RemoteBus (it keeps no state of its own besides the

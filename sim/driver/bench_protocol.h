@@ -72,6 +72,7 @@ enum class CallId : std::uint32_t {
   kPPollConfig,
   kPPollUnconfig,
   kScreen,
+  kTransmitter,  // gpibsim_transmitter_configure
   kCount
 };
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "analyzer/decimal_text.h"
+#include "analyzer/num_text.h"
 #include "analyzer/mask_catalog.h"
 #include "analyzer/mask_listing.h"
 

@@ -116,13 +116,16 @@ class ResultsWindowTest : public QObject {
     QCOMPARE(rows[0] + QStringLiteral("\r\n"),
              QString::fromStdString(maskcheck::CsvRecord(maskcheck::ResultsColumns())));
     // Both rows of the run carry its id; no --dut, so an empty dut.
-    const QString run = rows[1].section(QLatin1Char(','), -1);
+    // The run's id, then the mask and its channel, the last columns.
+    const QString run = rows[1].section(QLatin1Char(','), -3, -3);
     QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{16}$")).match(run).hasMatch(),
              qPrintable(rows[1]));
     const QString tail1 =
-        QStringLiteral(",802.11a,1,5005,80,10,30,100,30,Posi,Average,3,Peak,1,2,Pass,,,") + run;
+        QStringLiteral(",802.11a,1,5005,80,10,30,100,30,Posi,Average,3,Peak,1,2,Pass,,,") + run +
+        QStringLiteral(",11a,5 GHz 1");
     const QString tail2 =
-        QStringLiteral(",802.11a,1,5005,80,10,30,100,30,Posi,Max Hold,3,Peak,2,2,Pass,,,") + run;
+        QStringLiteral(",802.11a,1,5005,80,10,30,100,30,Posi,Max Hold,3,Peak,2,2,Pass,,,") + run +
+        QStringLiteral(",11a,5 GHz 1");
     QVERIFY2(rows[1].endsWith(tail1), qPrintable(rows[1]));
     QVERIFY2(rows[2].endsWith(tail2), qPrintable(rows[2]));
     QCOMPARE(rows[1].size(), 29 + tail1.size());

@@ -26,7 +26,7 @@ class ScreenshotTest : public QObject {
     qInfo("screenshot: %s", qPrintable(path));
 
     QImage image(path);
-    QCOMPARE(image.size(), QSize(699, 527));
+    QCOMPARE(image.size(), QSize(699, 569));  // with the mask picker below the log
     // The Start button is painted light green beside its caption.
     auto* start = t.Find<QPushButton>("startButton");
     const QPoint inside = start->geometry().topLeft() + QPoint(12, start->height() / 2);

@@ -219,7 +219,9 @@ class StartupTest : public QObject {
   void windowSizeAndPlace() {
     FormUnderTest t;
     QCOMPARE(t.form.screen()->logicalDotsPerInchY(), 96.0);
-    QCOMPARE(t.form.size(), QSize(699, 527));
+    // The form of 527 px grown by the mask picker's frame: the log ends at
+    // 505 px, the frame (52 px) follows with 6 px either side.
+    QCOMPARE(t.form.size(), QSize(699, 505 + 6 + 52 + 6));
     QCOMPARE(t.form.pos(), QPoint(56, 91));
   }
 
@@ -289,7 +291,8 @@ class StartupTest : public QObject {
                                             .arg(QFontInfo(widget->font()).family())));
       ++checked;
     }
-    QCOMPARE(checked, 13 + 4 + 7);  // frames, check boxes and option buttons, labels
+    // frames (and the mask picker's), check boxes and option buttons, labels
+    QCOMPARE(checked, 13 + 1 + 4 + 7);
   }
 
   void startButtonIsLightGreen() {
@@ -328,7 +331,8 @@ class StartupTest : public QObject {
         "standard11aBox",      "standard11bBox",  "channelEdit",   "peakButton",
         "centerFrequencyEdit", "spanEdit",        "rbwEdit",       "vbwEdit",
         "refLevelEdit",        "attenuatorCombo", "detectorCombo", "traceCalcCombo",
-        "passesEdit",          "sweepCountEdit",  "logView",       "startButton"};
+        "passesEdit",          "sweepCountEdit",  "logView",       "maskCombo",
+        "startButton"};
     QStringList visited;
     for (qsizetype i = 0; i < expected.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

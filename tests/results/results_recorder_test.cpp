@@ -98,11 +98,11 @@ TEST_F(RecorderTest, RowOfEachPassWithItsSettings) {
   const std::string row1 =
       "2026-12-30T12:00:00.000+00:00,802.11a,1,5005,80,10,30,100,30,Posi,Max Hold,2,Peak,1,2,"
       "Pass,,TX 7," +
-      run + "\r\n";
+      run + ",11a,5 GHz 1\r\n";
   const std::string row2 =
       "2026-12-30T12:00:01.250+00:00,802.11a,1,5005,80,10,30,100,30,Posi,Write,"
       "2,Peak,2,2,Error,peak level unreadable,TX 7," +
-      run + "\r\n";
+      run + ",11a,5 GHz 1\r\n";
   EXPECT_EQ(after_one, header + row1);
   EXPECT_EQ(Text(), header + row1 + row2);
   EXPECT_EQ(recorder.Failure(), "");

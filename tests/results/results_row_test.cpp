@@ -81,7 +81,9 @@ TEST(ResultsRow, ColumnsAndFields) {
                                             "verdict",
                                             "reason",
                                             "dut",
-                                            "run"};
+                                            "run",
+                                            "mask",
+                                            "mask_channel"};
   EXPECT_EQ(ResultsColumns(), columns);
 
   MaskSettings s;
@@ -100,13 +102,31 @@ TEST(ResultsRow, ColumnsAndFields) {
   const std::vector<std::string> fields =
       ResultsFields("T", s, PassOutcome{2, 5, Verdict::Error, "judgement 4 (no valid judgement)"},
                     RunLabels{"TX-0042", "0123456789abcdef"});
-  EXPECT_EQ(fields, (std::vector<std::string>{"T", "802.11b", "6", " 2437", "60", "-5", "40", "300",
-                                              "100", "Sample", "Max Hold", "7", "CH.Power", "2",
-                                              "5", "Error", "judgement 4 (no valid judgement)",
-                                              "TX-0042", "0123456789abcdef"}));
+  EXPECT_EQ(fields, (std::vector<std::string>{"T",
+                                              "802.11b",
+                                              "6",
+                                              " 2437",
+                                              "60",
+                                              "-5",
+                                              "40",
+                                              "300",
+                                              "100",
+                                              "Sample",
+                                              "Max Hold",
+                                              "7",
+                                              "CH.Power",
+                                              "2",
+                                              "5",
+                                              "Error",
+                                              "judgement 4 (no valid judgement)",
+                                              "TX-0042",
+                                              "0123456789abcdef",
+                                              "11b",
+                                              "2.4 GHz 6"}));
   EXPECT_EQ(ResultsFields("T", MaskSettings{}, PassOutcome{1, 1, Verdict::Pass, {}}),
-            (std::vector<std::string>{"T", "802.11a", "1", "5005", "80", "10", "30", "100", "30",
-                                      "Posi", "Write", "3", "Peak", "1", "1", "Pass", "", "", ""}));
+            (std::vector<std::string>{"T",   "802.11a", "1",    "5005",  "80", "10",   "30",
+                                      "100", "30",      "Posi", "Write", "3",  "Peak", "1",
+                                      "1",   "Pass",    "",     "",      "",   "11a",  "5 GHz 1"}));
   EXPECT_EQ(fields.size(), columns.size());
 }
 

@@ -119,10 +119,10 @@ bool SimBus::WaitReady(Lock& lock, double timeout_s) {
       return false;
     }
     clock_.Wait(lock, changed_, (busy - now) / options_.speed);
-    if (ModelNow() >= busy - kTimeEpsilon) {
-      analyzer_.AdvanceTo(std::max(ModelNow(), busy));
-      return true;
-    }
+    // At the sweep's end the commands that waited for it run; one of them
+    // may be the message's next "TS" ("TS;TS;PFJ?"), which the loop then
+    // waits for too, within the same deadline.
+    if (ModelNow() >= busy - kTimeEpsilon) analyzer_.AdvanceTo(std::max(ModelNow(), busy));
   }
 }
 

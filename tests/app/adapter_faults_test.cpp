@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "adapter_emulator.h"
 #include "child_process.h"
 
 namespace maskcheck::testing {
@@ -50,16 +51,6 @@ std::vector<std::string> Verdicts(const std::string& log) {
 EnvList Analyzer(const std::string& dut) {
   return {{"GPIBSIM_SPEED", "100"}, {"GPIBSIM_DUT", dut}};
 }
-
-// The emulator with `args`; its first line is the port.
-struct Emulator {
-  Emulator(const Args& args, const EnvList& env) : child(GPIB_ADAPTER_SIM, args, env) {
-    EXPECT_TRUE(child.WaitForOut("\n", 30));
-    port = child.Out().substr(0, child.Out().find('\n'));
-  }
-  Child child;
-  std::string port;
-};
 
 struct FaultCase {
   const char* name;

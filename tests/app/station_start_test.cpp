@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -18,6 +19,7 @@
 #include "app/station_start.h"
 #include "results/csv_text.h"
 #include "results/results_row.h"
+#include "support/held_port.h"
 
 namespace {
 
@@ -59,8 +61,15 @@ class StationStartTest : public QObject {
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy_file(FAKE_GPIB, Scratch("libfake-copy.so").toStdString(),
                                std::filesystem::copy_options::overwrite_existing);
+    // A serial port another program holds.
+    held_pty_ = std::make_unique<maskcheck::testing::QuietPty>();
+    holder_ = std::make_unique<maskcheck::testing::HeldPort>(held_pty_->Path());
   }
-  void cleanupTestCase() { QDir(kDir).removeRecursively(); }
+  void cleanupTestCase() {
+    holder_.reset();
+    held_pty_.reset();
+    QDir(kDir).removeRecursively();
+  }
   void init() {
     for (const char* name : {"trace.txt", "results.csv", "shared.txt", "x.png"}) {
       QFile::remove(Scratch(name));
@@ -112,6 +121,13 @@ class StationStartTest : public QObject {
              QStringLiteral(" (to try maskcheck without an analyzer, add --simulate)")});
     row("adapter port that does not exist", {}, port, trace, {}, {}, StartFailureKind::kNoDriver,
         both(adapter));
+    // The window shows this in its message box and exits 1; a batch run
+    // says it and exits 69.
+    const QString held = QString::fromStdString(held_pty_->Path());
+    row("adapter port that another program holds", {}, held, trace, {}, {},
+        StartFailureKind::kNoDriver,
+        both(
+            QStringLiteral("The GPIB adapter port \"%1\" cannot be opened: port busy.").arg(held)));
     row("trace is the library", copy, {}, copy, {}, {}, StartFailureKind::kCannotWrite,
         both(QStringLiteral("The bus trace file \"%1\" is the GPIB driver library in use; choose "
                             "another file for the trace.")
@@ -257,6 +273,10 @@ class StationStartTest : public QObject {
     QCOMPARE(maskcheck::ScreenshotFileClash(shot, {lib, trace, QString()}), QString());
     QCOMPARE(maskcheck::ScreenshotFileClash(QString(), {lib}), QString());
   }
+
+ private:
+  std::unique_ptr<maskcheck::testing::QuietPty> held_pty_;
+  std::unique_ptr<maskcheck::testing::HeldPort> holder_;
 };
 
 QTEST_MAIN(StationStartTest)

@@ -36,7 +36,7 @@ using maskcheck::testing::CountPixels;
 namespace {
 
 // The main window over the simulated analyzer, its bus trace in memory.
-struct Bench {
+struct Station {
   std::unique_ptr<maskcheck::DriverLibrary> driver =
       maskcheck::DriverLibrary::Load(GPIBSIM_LIBRARY);
   std::ostringstream trace;
@@ -68,7 +68,7 @@ class AnalyzerScreenTest : public QObject {
   void init() { setenv("GPIBSIM_DUT", "compliant", 1); }
 
   void titleSizeAndFrameRate() {
-    Bench b;
+    Station b;
     QVERIFY(b.Snapshot() != nullptr);
     AnalyzerScreen screen(b.Snapshot());
     QCOMPARE(screen.windowTitle(), QStringLiteral("Simulated analyzer screen"));
@@ -95,7 +95,7 @@ class AnalyzerScreenTest : public QObject {
   // Nothing changes on the analyzer (no sweep runs, no message comes): no
   // repaint, however often the timer looks; one message, and it repaints.
   void noRepaintWhileNothingChanges() {
-    Bench b;
+    Station b;
     AnalyzerScreen screen(b.Snapshot());
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -123,12 +123,12 @@ class AnalyzerScreenTest : public QObject {
   void sameBusStreamWithTheScreen() {
     std::vector<std::string> without;
     {
-      Bench b;
+      Station b;
       b.form.show();
       b.Start();
       without = Calls(b.trace.str());
     }
-    Bench b;
+    Station b;
     b.form.show();
     const auto screen = maskcheck::AttachScreen(b.Snapshot(), ScreenOptions{}, b.form);
     QVERIFY(screen != nullptr);
@@ -155,7 +155,7 @@ class AnalyzerScreenTest : public QObject {
                                                 // the run at a scale of 2 beside this one
                                                 qApp->devicePixelRatio() > 1 ? "_scaled" : ""));
     QFile::remove(file);
-    Bench b;
+    Station b;
     b.form.show();
     ScreenOptions options;
     options.no_screen = no_screen;
@@ -194,7 +194,7 @@ class AnalyzerScreenTest : public QObject {
 
   // Closing the main window ends the program while the screen is open.
   void closingTheMainWindowQuits() {
-    Bench b;
+    Station b;
     b.form.show();
     const auto screen = maskcheck::AttachScreen(b.Snapshot(), ScreenOptions{}, b.form);
     QVERIFY(screen != nullptr && screen->isVisible());
@@ -209,7 +209,7 @@ class AnalyzerScreenTest : public QObject {
   }
 
   void openedOnlyWithTheSnapshotCall() {
-    Bench b;
+    Station b;
     ScreenOptions no_screen;
     no_screen.no_screen = true;
     QVERIFY(maskcheck::AttachScreen(nullptr, ScreenOptions{}, b.form) == nullptr);

@@ -23,11 +23,11 @@
 #include "results/csv_text.h"
 #include "results/results_file.h"
 #include "results/results_row.h"
-#include "sim_bench.h"
+#include "sim_station.h"
 #include "support/bus_trace.h"
 
 using maskcheck::testing::DuringRun;
-using maskcheck::testing::SimBench;
+using maskcheck::testing::SimStation;
 
 namespace {
 
@@ -76,20 +76,20 @@ class ResultsWindowTest : public QObject {
   void initTestCase() { std::signal(SIGPIPE, SIG_IGN); }
   void init() {
     try {
-      bench_ = std::make_unique<SimBench>(maskcheck::DriverLibrary::Load(GPIBSIM_LIBRARY));
+      station_ = std::make_unique<SimStation>(maskcheck::DriverLibrary::Load(GPIBSIM_LIBRARY));
     } catch (const maskcheck::DriverLoadError& e) {
       QFAIL(e.what());
     }
-    QVERIFY(bench_->session.RegisterThread() == std::nullopt);
-    bench_->form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&bench_->form));
+    QVERIFY(station_->session.RegisterThread() == std::nullopt);
+    station_->form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&station_->form));
   }
-  void cleanup() { bench_.reset(); }
+  void cleanup() { station_.reset(); }
 
   // Edits made inside the first pass's wait: the trace calculation counts
   // from the next pass, the centre frequency was sent by the setup already.
   void rowOfEachPass() {
-    SimBench& b = *bench_;
+    SimStation& b = *station_;
     const std::string path = (kDir + QStringLiteral("rows.csv")).toStdString();
     ::unlink(path.c_str());
     std::string error;
@@ -141,7 +141,7 @@ class ResultsWindowTest : public QObject {
   // The file's reader went away (a pipe): both rows fail, one message says
   // so once the run has ended, and the run itself ended as always.
   void writeFailureReportedOnceAfterRun() {
-    SimBench& b = *bench_;
+    SimStation& b = *station_;
     int fds[2];
     QCOMPARE(::pipe(fds), 0);
     std::string error;
@@ -171,7 +171,7 @@ class ResultsWindowTest : public QObject {
 
   // Without a results file a run shows no message.
   void noResultsFileNoMessage() {
-    SimBench& b = *bench_;
+    SimStation& b = *station_;
     MessageWatcher watcher;
     b.ClickStart();
     QVERIFY(b.Log().endsWith(QStringLiteral(" 1 times        Pass\n")));
@@ -228,7 +228,7 @@ class ResultsWindowTest : public QObject {
   }
 
  private:
-  std::unique_ptr<SimBench> bench_;
+  std::unique_ptr<SimStation> station_;
 };
 
 QTEST_MAIN(ResultsWindowTest)

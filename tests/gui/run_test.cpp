@@ -29,7 +29,7 @@
 #include "bus/driver_library.h"
 #include "gui/main_window.h"
 #include "measurement/clock.h"
-#include "sim_bench.h"
+#include "sim_station.h"
 #include "support/bus_trace.h"
 
 using maskcheck::testing::DuringRun;
@@ -41,8 +41,8 @@ using Lines = std::vector<std::string>;
 namespace {
 
 // The window over the simulated analyzer, with the bus trace kept in memory.
-struct Bench : maskcheck::testing::SimBench {
-  using SimBench::SimBench;
+struct Station : maskcheck::testing::SimStation {
+  using SimStation::SimStation;
 
   void Set(const char* name, const QString& text) { Type(name, text.toStdString()); }
   // True while the run waits for the averaging end: the wait has been armed
@@ -86,7 +86,7 @@ bool EndsCleanly(const std::string& trace) {
 
 // Everything the operator can set, as the window shows it and as the
 // settings record holds it.
-QStringList Shown(Bench& b) {
+QStringList Shown(Station& b) {
   QStringList shown;
   for (QLineEdit* box : b.form.findChildren<QLineEdit*>()) {
     shown << box->objectName() + QLatin1Char('=') + box->text();
@@ -144,20 +144,20 @@ class RunTest : public QObject {
 
   void init() {
     try {
-      bench_ = std::make_unique<Bench>(maskcheck::DriverLibrary::Load(GPIBSIM_LIBRARY));
+      station_ = std::make_unique<Station>(maskcheck::DriverLibrary::Load(GPIBSIM_LIBRARY));
     } catch (const maskcheck::DriverLoadError& e) {
       QFAIL(e.what());
     }
-    const std::optional<std::string> message = bench_->session.RegisterThread();
+    const std::optional<std::string> message = station_->session.RegisterThread();
     if (message) qWarning("%s", message->c_str());
     QVERIFY(!message);
-    bench_->form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&bench_->form));
+    station_->form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&station_->form));
   }
-  void cleanup() { bench_.reset(); }
+  void cleanup() { station_.reset(); }
 
   void startLogsHeaderAndPass() {
-    Bench& b = *bench_;
+    Station& b = *station_;
     b.ClickStart();
     const QString log = b.Log();
     QVERIFY2(kHeader.match(log).hasMatch(), qPrintable(log));
@@ -177,7 +177,7 @@ class RunTest : public QObject {
   }
   void keysOnFocusedStart() {
     QFETCH(int, key);
-    Bench& b = *bench_;
+    Station& b = *station_;
     QCOMPARE(QApplication::focusWidget(), b.Find("startButton"));
     QTest::keyClick(b.Find("startButton"), static_cast<Qt::Key>(key));
     QVERIFY2(b.Log().endsWith(QStringLiteral("\n 1 times        Pass\n")), qPrintable(b.Log()));
@@ -185,7 +185,7 @@ class RunTest : public QObject {
 
   // A second run adds its header and lines behind the first run's.
   void runsFollowEachOther() {
-    Bench& b = *bench_;
+    Station& b = *station_;
     b.ClickStart();
     b.ClickStart();
     const QString log = b.Log();
@@ -197,7 +197,7 @@ class RunTest : public QObject {
   // frequency without Enter, and a detector name that is not in the list
   // (no detector command for it).
   void runUsesShownTexts() {
-    Bench& b = *bench_;
+    Station& b = *station_;
     b.Set("centerFrequencyEdit", "5012");
     b.Set("detectorCombo", "posi");
     b.ClickStart();
@@ -214,7 +214,7 @@ class RunTest : public QObject {
   // Edits of the trace calculation and the sweep count made inside the
   // first pass's wait apply from the second pass.
   void editsInsideWaitApplyFromNextPass() {
-    Bench& b = *bench_;
+    Station& b = *station_;
     b.Set("traceCalcCombo", "Average");
     b.Set("passesEdit", "2");
     bool start_disabled_meanwhile = false;
@@ -244,7 +244,7 @@ class RunTest : public QObject {
   // Start is disabled for the length of a run: a click from inside the
   // wait starts nothing, and Start works again after the run.
   void secondStartDuringWaitRefused() {
-    Bench& b = *bench_;
+    Station& b = *station_;
     b.Set("traceCalcCombo", "Average");
     DuringRun second([&] { return b.InsideWait(1); }, [&] { b.ClickStart(); });
     b.ClickStart();
@@ -277,7 +277,7 @@ class RunTest : public QObject {
   void keysDuringWaitChangeNothing() {
     QFETCH(int, start);
     QFETCH(QList<int>, keys);
-    Bench& b = *bench_;
+    Station& b = *station_;
     b.Set("traceCalcCombo", "Average");
     QWidget* const start_button = b.Find("startButton");
     start_button->setFocus();
@@ -319,7 +319,7 @@ class RunTest : public QObject {
   }
   void logSelectionDuringRunSurvives() {
     QFETCH(QList<int>, keys);
-    Bench& b = *bench_;
+    Station& b = *station_;
     b.ClickStart();   // an earlier run in the log
     b.trace.str({});  // the second run's calls only
     b.Set("traceCalcCombo", "Average");
@@ -359,7 +359,7 @@ class RunTest : public QObject {
   // A close from inside the wait is carried out after the run, which makes
   // no further pass but still sends its closing commands and goes offline.
   void closeDuringWaitEndsRunCleanly() {
-    Bench& b = *bench_;
+    Station& b = *station_;
     b.Set("traceCalcCombo", "Average");
     b.Set("passesEdit", "3");
     bool closed_at_once = true;
@@ -380,7 +380,7 @@ class RunTest : public QObject {
   // Events are also handled after each pass line, so a close during a
   // Write run (which has no wait) ends it after the current pass.
   void closeDuringMultiPassWriteRun() {
-    Bench& b = *bench_;
+    Station& b = *station_;
     b.Set("passesEdit", "5");
     DuringRun close([&] { return b.Log().contains(QStringLiteral(" 1 times")); },
                     [&] { b.form.close(); });
@@ -395,7 +395,7 @@ class RunTest : public QObject {
 
   // Closing an idle window closes it at once and touches no bus.
   void closeWhenIdle() {
-    Bench& b = *bench_;
+    Station& b = *station_;
     const std::size_t before = ParseTrace(b.trace.str()).size();
     QVERIFY(b.form.close());
     QVERIFY(!b.form.isVisible());
@@ -404,7 +404,7 @@ class RunTest : public QObject {
 
   // The window after two passes, for a person to look at.
   void screenshotAfterRun() {
-    Bench& b = *bench_;
+    Station& b = *station_;
     b.Set("passesEdit", "2");
     b.ClickStart();
     const QString path = QDir(QStringLiteral(SCREENSHOT_DIR)).filePath("maskcheck-after-run.png");
@@ -413,7 +413,7 @@ class RunTest : public QObject {
   }
 
  private:
-  std::unique_ptr<Bench> bench_;
+  std::unique_ptr<Station> station_;
 };
 
 QTEST_MAIN(RunTest)

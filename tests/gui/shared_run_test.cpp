@@ -6,13 +6,13 @@
 
 #include <memory>
 
-#include "sim_bench.h"
+#include "sim_station.h"
 #include "support/bus_trace.h"
 #include "support/shared_runs.h"
 
 using maskcheck::testing::SharedRun;
 using maskcheck::testing::SharedRuns;
-using maskcheck::testing::SimBench;
+using maskcheck::testing::SimStation;
 
 class SharedRunTest : public QObject {
   Q_OBJECT
@@ -27,27 +27,27 @@ class SharedRunTest : public QObject {
   void sameAsBatch() {
     QFETCH(int, index);
     const SharedRun& run = SharedRuns()[static_cast<std::size_t>(index)];
-    std::unique_ptr<SimBench> bench;
+    std::unique_ptr<SimStation> station;
     try {
-      bench = std::make_unique<SimBench>(maskcheck::DriverLibrary::Load(GPIBSIM_LIBRARY));
+      station = std::make_unique<SimStation>(maskcheck::DriverLibrary::Load(GPIBSIM_LIBRARY));
     } catch (const maskcheck::DriverLoadError& e) {
       QFAIL(e.what());
     }
-    QVERIFY(bench->session.RegisterThread() == std::nullopt);
-    bench->form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&bench->form));
+    QVERIFY(station->session.RegisterThread() == std::nullopt);
+    station->form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&station->form));
 
-    for (const auto& edit : run.window_edits) bench->Apply(edit);
+    for (const auto& edit : run.window_edits) station->Apply(edit);
     // The library stays loaded from case to case, and with it the simulated
     // transmitter's frequency: the transmitter goes to this run's channel.
-    qputenv("GPIBSIM_DUT_MHZ", QByteArray::fromStdString(bench->form.Settings().CF));
-    bench->ClickStart();
+    qputenv("GPIBSIM_DUT_MHZ", QByteArray::fromStdString(station->form.Settings().CF));
+    station->ClickStart();
 
     std::string why;
     QVERIFY2(maskcheck::testing::WritesMatch(run.writes,
-                                             maskcheck::testing::Writes(bench->trace.str()), why),
+                                             maskcheck::testing::Writes(station->trace.str()), why),
              why.c_str());
-    QStringList lines = bench->Log().split(QLatin1Char('\n'));
+    QStringList lines = station->Log().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), static_cast<qsizetype>(run.log.size()) + 3);
     QCOMPARE(lines.front(), QString());
     QVERIFY2(lines[1].startsWith(QLatin1String(maskcheck::testing::kLogHeaderStart)),

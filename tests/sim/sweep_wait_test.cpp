@@ -1,5 +1,7 @@
-// Commands after "TS" in one message wait for its sweep, and every call's
-// work stays bounded whatever the stretch of simulated time and the faults.
+// Commands after "TS" in one message wait for its sweep, through the model
+// and through the driver's calls (a read after a message of several sweeps
+// waits for all of them), and every call's work stays bounded whatever the
+// stretch of simulated time and the faults.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +9,8 @@
 #include <vector>
 
 #include "analyzer_driver.h"
+#include "bus_fixture.h"
+#include "sim/driver/gpib_constants.h"
 
 namespace gpibsim {
 namespace {
@@ -89,6 +93,75 @@ TEST(AfterTs, DeviceClearDropsTheWaitingCommands) {
   d.Model().DeviceClear();
   d.Wait(1.0);
   EXPECT_FALSE(d.Model().HasOutput());
+}
+
+// The same through the driver's calls: a message of several sweeps, and the
+// read after it waits until every command of the message has run.
+struct SweepsCase {
+  const char* joined;              // one message
+  std::vector<const char*> apart;  // the same commands as separate messages
+  int sweeps;                      // "TS" commands in it
+};
+
+class SweepsInOneMessage : public BusTest, public ::testing::WithParamInterface<SweepsCase> {
+ protected:
+  int OpenSetUp(int tmo = 13) {
+    const int ud = Open(8, tmo);
+    for (const std::string& m : kSetup) Write(ud, m);
+    return ud;
+  }
+};
+
+// The joined message answers what the separate messages answer, read whole
+// after the last sweep's end and within the read's time-out.
+TEST_P(SweepsInOneMessage, TheReadWaitsForEverySweep) {
+  const SweepsCase& c = GetParam();
+  const int ud = OpenSetUp();
+  const std::uint64_t joined_before = Bus().Instrument().SweepsDone();
+  const double start = clock_.Now();
+  Write(ud, c.joined);
+  const std::string together = Read(ud, 100);
+  EXPECT_EQ(st_.ibsta, kCmpl | kEnd) << c.joined;
+  EXPECT_NEAR(clock_.Now() - start, c.sweeps * 0.2, 1e-6) << c.joined;
+  EXPECT_EQ(Bus().Instrument().SweepsDone() - joined_before, static_cast<std::uint64_t>(c.sweeps));
+
+  const int apart_ud = OpenSetUp();
+  const std::uint64_t apart_before = Bus().Instrument().SweepsDone();
+  std::string separately;
+  for (const char* m : c.apart) {
+    Write(apart_ud, m);
+    if (std::string(m).back() == '?') separately += Read(apart_ud, 100);
+  }
+  EXPECT_EQ(Bus().Instrument().SweepsDone() - apart_before, static_cast<std::uint64_t>(c.sweeps));
+  EXPECT_EQ(together, separately);
+  EXPECT_EQ(together.find("4\n"), std::string::npos) << together;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, SweepsInOneMessage,
+    ::testing::Values(SweepsCase{"TS;PFJ?", {"TS", "PFJ?"}, 1},
+                      SweepsCase{"TS;TS;PFJ?", {"TS", "TS", "PFJ?"}, 2},
+                      SweepsCase{"TS;TS;TS;PS;ML?", {"TS", "TS", "TS", "PS;ML?"}, 3},
+                      SweepsCase{"TS;TS;TS;TS;TS;PFJ?", {"TS", "TS", "TS", "TS", "TS", "PFJ?"}, 5}),
+    [](const ::testing::TestParamInfo<SweepsCase>& info) {
+      return std::to_string(info.param.sweeps) + "Sweeps";
+    });
+
+// Sweeps beyond the read's time-out (seven of 0.2 s, a time-out of 1 s):
+// the read fails after its time-out, as over a card; the next read gets
+// the reply once the last sweep has ended.
+TEST_F(BusTest, AReadWaitsForTheMessagesSweepsOnlyUntilItsTimeout) {
+  const int ud = Open(8, 11);  // T1s
+  for (const std::string& m : kSetup) Write(ud, m);
+  const double start = clock_.Now();
+  Write(ud, "TS;TS;TS;TS;TS;TS;TS;PFJ?");
+  Read(ud, 100);
+  EXPECT_EQ(st_.ibsta, kErr | kTimo | kCmpl);
+  EXPECT_EQ(st_.iberr, kEabo);
+  EXPECT_NEAR(clock_.Now() - start, 1.0, 1e-6);
+  EXPECT_EQ(Read(ud, 100), "0\n");
+  EXPECT_EQ(st_.ibsta, kCmpl | kEnd);
+  EXPECT_NEAR(clock_.Now() - start, 7 * 0.2, 1e-6);
 }
 
 // A single average that never ends at the highest speed: a day of

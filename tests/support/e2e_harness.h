@@ -161,7 +161,7 @@ inline RunResult MeasureRunDlopen(
     std::function<void(const maskcheck::PassOutcome&)> pass_ended = {}) {
   ApplySimEnv(env);
   // The transmitter stays where the process's first run put it: tune it to
-  // this run's channel, as the bench's operator does between runs.
+  // this run's channel, as the station's operator does between runs.
   SetEnv("GPIBSIM_DUT_MHZ", settings.CF);
   FastClock clock;
   return RunOn(driver, clock, settings, std::move(pass_ended));

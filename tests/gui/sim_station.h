@@ -23,8 +23,8 @@
 
 namespace maskcheck::testing {
 
-struct SimBench {
-  explicit SimBench(std::unique_ptr<DriverLibrary> loaded) : driver(std::move(loaded)) {}
+struct SimStation {
+  explicit SimStation(std::unique_ptr<DriverLibrary> loaded) : driver(std::move(loaded)) {}
 
   std::unique_ptr<DriverLibrary> driver;
   std::ostringstream trace;

@@ -99,13 +99,13 @@ int main(int argc, char** argv) {
       if (!ParseInt(argv[++i], 1, 1 << 20, value)) return Usage("bad --reply-piece");
       behaviour.reply_piece = static_cast<std::size_t>(value);
     } else if (arg == "--late-reply" && has_value) {
-      const std::string spec = argv[++i];
-      const auto eq = spec.rfind('=');
+      const std::string late_reply = argv[++i];
+      const auto eq = late_reply.rfind('=');
       if (eq == std::string::npos || eq == 0 ||
-          !ParseInt(spec.c_str() + eq + 1, 0, 3600000, value)) {
+          !ParseInt(late_reply.c_str() + eq + 1, 0, 3600000, value)) {
         return Usage("--late-reply takes QUERY=MS");
       }
-      behaviour.late_query = spec.substr(0, eq);
+      behaviour.late_query = late_reply.substr(0, eq);
       behaviour.late_ms = static_cast<int>(value);
     } else if (arg == "--vanish-at" && has_value) {
       behaviour.vanish_at = argv[++i];

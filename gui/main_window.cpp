@@ -280,6 +280,11 @@ void MainWindow::Report(const RunReport& report) {
   }
 }
 
+bool MainWindow::focusNextPrevChild(bool next) {
+  if (running_ && focusWidget() == this) return false;
+  return QWidget::focusNextPrevChild(next);
+}
+
 // During a run the window goes out of sight at once (it takes its events
 // after every bus call); the run ends after its current pass with the
 // closing commands and the offline calls, and the close then ends the

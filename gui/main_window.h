@@ -40,6 +40,9 @@ class MainWindow final : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   // Key presses in centerFrequencyEdit.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // While a run has the focus parked on the window, Tab moves it nowhere:
+  // keys reach no control unless the operator clicks into one.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void ConnectEvents();

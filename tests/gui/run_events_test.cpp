@@ -4,6 +4,7 @@
 // rules still in force; and the averaging wait is armed before the average
 // starts, so an average that ends at once is still seen.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -212,6 +213,37 @@ class RunEventsTest : public QObject {
     QVERIFY2(w.Log().endsWith(QStringLiteral("\n 1 times        Pass\n 2 times        Pass\n")),
              qPrintable(w.Log()));
     QVERIFY(EndsCleanly(w.driver.calls));
+  }
+
+  // Tab and Space pressed while a run has parked the focus on the window
+  // move it nowhere and toggle nothing: the standard stays as it was.
+  void tabDuringARunReachesNoControl() {
+    Window w;
+    w.Type("passesEdit", QStringLiteral("2"));
+    w.Find("startButton")->setFocus();
+    QWidget* focus_after_keys = nullptr;
+    bool pressed = false;
+    w.driver.on_call = [&](const std::string& call) {
+      if (call == "PFJ?" && !pressed) {
+        pressed = true;
+        QTimer::singleShot(0, [&] {
+          for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+          }
+          QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Backtab);
+          focus_after_keys = w.form.focusWidget();
+        });
+      }
+    };
+    w.ClickStart();
+    QVERIFY(pressed);
+    QCOMPARE(focus_after_keys, static_cast<QWidget*>(&w.form));
+    QVERIFY(w.form.findChild<QCheckBox*>(QStringLiteral("standard11aBox"))->isChecked());
+    QCOMPARE(w.Count("PWCHON"), 1L);
+    QVERIFY2(w.Log().endsWith(QStringLiteral("\n 1 times        Pass\n 2 times        Pass\n")),
+             qPrintable(w.Log()));
+    QCOMPARE(w.form.focusWidget(), static_cast<QWidget*>(w.Find("startButton")));
   }
 
   // A close that comes while a read blocks (the window cannot see it then)

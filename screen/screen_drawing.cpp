@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "graticule.h"
 #include "margin_table.h"
 #include "screen_layout.h"
 
@@ -25,7 +26,7 @@ namespace maskcheck {
 
 namespace {
 
-constexpr int kDivisions = 10;
+constexpr int kDivisions = kGraticuleDivisions;
 constexpr double kDbPerDivision = 10.0;
 constexpr int kPoints = GPIBSIM_SCREEN_TRACE_POINTS;
 
@@ -132,18 +133,6 @@ void ThinStroke(QPainter& p, const Ink& ink, QRgb colour, Draw draw) {
     draw();
     p.translate(-step, -step);
   }
-}
-
-void DrawGraticule(QPainter& p, const QRect& g) {
-  QVarLengthArray<QLineF, 2 * (kDivisions + 1)> lines;
-  for (int i = 0; i <= kDivisions; ++i) {
-    const double x = g.left() + double(g.width() - 1) * i / kDivisions;
-    const double y = g.top() + double(g.height() - 1) * i / kDivisions;
-    lines.append(QLineF(x, g.top(), x, g.bottom()));
-    lines.append(QLineF(g.left(), y, g.right(), y));
-  }
-  ThinStroke(p, Ink{}, kScreenGraticule,
-             [&] { p.drawLines(lines.constData(), int(lines.size())); });
 }
 
 void DrawLimitLine(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scale& sc) {

@@ -1,0 +1,32 @@
+// The analyzer screen's 10 x 10 graticule, drawn as filled device-pixel
+// bars: the very pixels the one-device-pixel cosmetic pen lights for each
+// line (once more a device pixel down and right for each further device
+// pixel of a logical one), at a fraction of the pen's cost, which goes a
+// span per pixel down every vertical line.
+#pragma once
+
+#include <QRect>
+
+#include <vector>
+
+class QPainter;
+
+namespace maskcheck {
+
+inline constexpr int kGraticuleDivisions = 10;
+
+// The graticule line ends inside `g` (logical pixels), vertical lines first:
+// the lines as the pen would draw them.
+struct GraticuleLine {
+  double x1, y1, x2, y2;
+};
+std::vector<GraticuleLine> GraticuleLines(const QRect& g);
+
+// The device pixels of those lines at `ratio` device pixels to a logical
+// one, as rectangles (they overlap where lines cross).
+std::vector<QRect> GraticuleBars(const QRect& g, double ratio);
+
+// Draws the graticule of `g` in the graticule's colour.
+void DrawGraticule(QPainter& p, const QRect& g);
+
+}  // namespace maskcheck

@@ -5,11 +5,9 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QHash>
 #include <QLineF>
 #include <QPainter>
 #include <QPointF>
-#include <QStaticText>
 #include <QString>
 #include <QVarLengthArray>
 
@@ -21,6 +19,7 @@
 #include "graticule.h"
 #include "margin_table.h"
 #include "screen_layout.h"
+#include "screen_texts_drawing.h"
 
 namespace maskcheck {
 
@@ -198,43 +197,6 @@ void DrawMarker(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scal
   p.setBrush(Qt::NoBrush);
 }
 
-// The texts laid out once and kept across frames (most stay the same from
-// one frame to the next): drawing a laid-out text skips the shaping.
-const QStaticText& Prepared(const QString& text, const QFont& font) {
-  thread_local QHash<std::pair<QString, QString>, QStaticText> cache;
-  if (cache.size() > 2048) cache.clear();
-  const auto key = std::make_pair(font.key(), text);
-  auto found = cache.find(key);
-  if (found == cache.end()) {
-    QStaticText prepared(text);
-    prepared.setTextFormat(Qt::PlainText);
-    prepared.setPerformanceHint(QStaticText::AggressiveCaching);
-    prepared.prepare(QTransform(), font);
-    found = cache.insert(key, prepared);
-  }
-  return *found;
-}
-
-// Each text at its box's left (a badge's centred), its font's height
-// centred in the box.
-void DrawTexts(QPainter& p, const ScreenLayout& layout) {
-  const QFontMetrics fm = p.fontMetrics();
-  const QFont font = p.font();
-  for (const PlacedText& t : layout.texts) {
-    const QStaticText& text = Prepared(t.text, font);
-    const int top = t.box.top() + (t.box.height() - fm.height()) / 2;
-    if (t.badge) {
-      p.fillRect(t.box, QColor(t.colour));
-      p.setPen(QColor(kScreenBackground));
-      const int x = t.box.left() + (t.box.width() - int(std::lround(text.size().width()))) / 2;
-      p.drawStaticText(QPoint(x, top), text);
-    } else {
-      p.setPen(QColor(t.colour));
-      p.drawStaticText(QPoint(t.box.left(), top), text);
-    }
-  }
-}
-
 QString MarginCell(const SegmentMargin* m) {
   if (m == nullptr) return QString();
   if (!m->judged) return QStringLiteral("---");
@@ -383,7 +345,7 @@ void DrawScreen(QPainter& painter, const gpibsim_screen& screen, const QRect& ar
   SetScreenFont(painter, layout.font_pixels);
   DrawGraticule(painter, layout.graticule);
   DrawLayers(painter, Ink{}, screen, margins, layout.graticule);
-  DrawTexts(painter, layout);
+  DrawScreenTexts(painter, layout);
   painter.restore();
 }
 
@@ -411,7 +373,7 @@ bool DrawScreenChange(QPainter& painter, const gpibsim_screen& before, const gpi
   // On with the new, as DrawScreen draws it.
   SetScreenFont(painter, layout.font_pixels);
   DrawLayers(painter, Ink{}, now, margins, layout.graticule);
-  DrawTexts(painter, layout);
+  DrawScreenTexts(painter, layout);
   painter.restore();
   return true;
 }

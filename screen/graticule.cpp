@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "screen_drawing.h"
 
@@ -58,15 +59,96 @@ std::vector<QRect> GraticuleBars(const QRect& g, double ratio) {
   return bars;
 }
 
-void DrawGraticule(QPainter& p, const QRect& g) {
+namespace {
+
+double RatioOf(const QPainter& p) {
   const QPaintDevice* device = p.device();
-  const double ratio = device != nullptr ? device->devicePixelRatioF() : 1.0;
-  const QColor colour(kScreenGraticule);
-  // A rectangle under a pure scale fills the device pixels its corners round
-  // to, so each bar goes in logical units that map back onto its pixels.
-  for (const QRect& bar : GraticuleBars(g, ratio)) {
-    p.fillRect(QRectF(bar.x() / ratio, bar.y() / ratio, bar.width() / ratio, bar.height() / ratio),
-               colour);
+  return device != nullptr ? device->devicePixelRatioF() : 1.0;
+}
+
+// A rectangle under a pure scale fills the device pixels its corners round
+// to, so a bar goes in logical units that map back onto its pixels.
+void FillDevicePixels(QPainter& p, const QRect& pixels, double ratio) {
+  p.fillRect(QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio,
+                    pixels.height() / ratio),
+             QColor(kScreenGraticule));
+}
+
+}  // namespace
+
+void DrawGraticule(QPainter& p, const QRect& g) {
+  const double ratio = RatioOf(p);
+  for (const QRect& bar : GraticuleBars(g, ratio)) FillDevicePixels(p, bar, ratio);
+}
+
+void RepairGraticule(QPainter& p, const QRect& g, const std::vector<QRectF>& covered) {
+  const double ratio = RatioOf(p);
+  const int passes = std::max(1, int(std::lround(ratio)));
+  const std::vector<QRect> bars = GraticuleBars(g, ratio);
+  const std::size_t per_pass = bars.size() / passes;
+  // The bars across (vertical lines) by their column, the others by their
+  // row, to find those an area meets.
+  std::vector<std::pair<int, std::size_t>> columns;
+  std::vector<std::pair<int, std::size_t>> rows;
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    if (i % per_pass <= std::size_t(kGraticuleDivisions)) {
+      columns.emplace_back(bars[i].left(), i);
+    } else {
+      rows.emplace_back(bars[i].top(), i);
+    }
+  }
+  std::sort(columns.begin(), columns.end());
+  std::sort(rows.begin(), rows.end());
+
+  // The stretches of each bar to draw again, along its length.
+  std::vector<std::vector<std::pair<int, int>>> stretches(bars.size());
+  for (const QRectF& c : covered) {
+    // In device pixels, widened by the pen's further passes (down and
+    // right) and a pixel more each way for its rounding and caps.
+    const QRect area(
+        QPoint(int(std::floor(c.left() * ratio)) - 2, int(std::floor(c.top() * ratio)) - 2),
+        QPoint(int(std::ceil(c.right() * ratio)) + passes + 1,
+               int(std::ceil(c.bottom() * ratio)) + passes + 1));
+    for (auto it = std::lower_bound(columns.begin(), columns.end(),
+                                    std::make_pair(area.left(), std::size_t(0)));
+         it != columns.end() && it->first <= area.right(); ++it) {
+      const QRect& bar = bars[it->second];
+      const int from = std::max(bar.top(), area.top());
+      const int to = std::min(bar.bottom(), area.bottom());
+      if (from <= to) stretches[it->second].emplace_back(from, to);
+    }
+    for (auto it =
+             std::lower_bound(rows.begin(), rows.end(), std::make_pair(area.top(), std::size_t(0)));
+         it != rows.end() && it->first <= area.bottom(); ++it) {
+      const QRect& bar = bars[it->second];
+      const int from = std::max(bar.left(), area.left());
+      const int to = std::min(bar.right(), area.right());
+      if (from <= to) stretches[it->second].emplace_back(from, to);
+    }
+  }
+
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    std::vector<std::pair<int, int>>& s = stretches[i];
+    if (s.empty()) continue;
+    std::sort(s.begin(), s.end());
+    const bool across = i % per_pass <= std::size_t(kGraticuleDivisions);
+    auto draw = [&](int from, int to) {
+      const QRect& bar = bars[i];
+      FillDevicePixels(p,
+                       across ? QRect(bar.left(), from, bar.width(), to - from + 1)
+                              : QRect(from, bar.top(), to - from + 1, bar.height()),
+                       ratio);
+    };
+    int from = s[0].first;
+    int to = s[0].second;
+    for (const auto& [a, b] : s) {
+      if (a > to + 1) {
+        draw(from, to);
+        from = a;
+      }
+      to = std::max(to, b);
+    }
+    draw(from, to);
   }
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QRect>
+#include <QRectF>
 
 #include <vector>
 
@@ -28,5 +29,10 @@ std::vector<QRect> GraticuleBars(const QRect& g, double ratio);
 
 // Draws the graticule of `g` in the graticule's colour.
 void DrawGraticule(QPainter& p, const QRect& g);
+
+// Draws only the graticule's pixels in or next to `covered` (logical
+// rectangles: the bounds of what was taken off over it), which is all that
+// a new snapshot's frame needs of it.
+void RepairGraticule(QPainter& p, const QRect& g, const std::vector<QRectF>& covered);
 
 }  // namespace maskcheck

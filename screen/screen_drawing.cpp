@@ -111,9 +111,28 @@ QString TraceModeText(const gpibsim_screen& s) {
 
 // The colours a layer is drawn in: its own, or the background's all over to
 // take the layer off again (the same pixels, as nothing is antialiased).
+// Taking a layer off also notes the bounds of what it covered (logical
+// pixels), where the graticule then goes back.
 struct Ink {
   bool erase = false;
+  std::vector<QRectF>* covered = nullptr;
   QColor Of(QRgb colour) const { return QColor(erase ? kScreenBackground : colour); }
+  void Covers(const QPointF* points, int n) const {
+    if (covered == nullptr) return;
+    for (int i = 0; i + 1 < n; ++i)
+      covered->push_back(QRectF(points[i], points[i + 1]).normalized());
+    if (n == 1) covered->push_back(QRectF(points[0], QSizeF(0, 0)));
+  }
+  void CoversAll(const QPointF* points, int n) const {
+    if (covered == nullptr || n == 0) return;
+    QPointF low = points[0];
+    QPointF high = points[0];
+    for (int i = 1; i < n; ++i) {
+      low = QPointF(std::min(low.x(), points[i].x()), std::min(low.y(), points[i].y()));
+      high = QPointF(std::max(high.x(), points[i].x()), std::max(high.y(), points[i].y()));
+    }
+    covered->push_back(QRectF(low, high));
+  }
 };
 
 // Draws lines at least one logical pixel wide at any device pixel ratio:
@@ -143,6 +162,7 @@ void DrawLimitLine(QPainter& p, const Ink& ink, const gpibsim_screen& s, const S
     points.append(QPointF(sc.X(s.line[i].offset_hz), sc.YLine(s.line[i].level_db + base)));
   }
   ThinStroke(p, ink, kScreenLine, [&] { p.drawPolyline(points.constData(), int(points.size())); });
+  ink.Covers(points.constData(), int(points.size()));
 }
 
 // The channel-power mode's integration width: a line at each of its edges.
@@ -154,6 +174,10 @@ void DrawChannelWidth(QPainter& p, const Ink& ink, const gpibsim_screen& s, cons
       p.drawLine(QLineF(x, sc.g.top(), x, sc.g.bottom()));
     }
   });
+  for (const double edge : {-s.channel_width_hz / 2, s.channel_width_hz / 2}) {
+    const QPointF ends[] = {{sc.X(edge), sc.g.top()}, {sc.X(edge), sc.g.bottom()}};
+    ink.Covers(ends, 2);
+  }
 }
 
 // The trace, its parts beyond the line in red, a ring on the worst point of
@@ -163,6 +187,7 @@ void DrawTrace(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scale
   QPointF points[kPoints];
   for (int i = 0; i < kPoints; ++i) points[i] = QPointF(sc.XOfPoint(i), sc.Y(s.trace_dbm[i]));
   ThinStroke(p, ink, kScreenTrace, [&] { p.drawPolyline(points, kPoints); });
+  ink.Covers(points, kPoints);  // the red runs lie along it
 
   const std::vector<CrossingRun> runs = CrossingRuns(s);
   const double r = std::max(3.0, sc.g.width() / 220.0);
@@ -174,6 +199,10 @@ void DrawTrace(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scale
     }
     for (const CrossingRun& run : runs) p.drawEllipse(points[run.worst], r, r);
   });
+  for (const CrossingRun& run : runs) {
+    const QPointF ring[] = {points[run.worst] - QPointF(r, r), points[run.worst] + QPointF(r, r)};
+    ink.CoversAll(ring, 2);
+  }
 
   if (margins.worst_outside) {
     const SegmentMargin& worst = margins.segments[*margins.worst_outside];
@@ -182,6 +211,7 @@ void DrawTrace(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scale
                             at + QPointF(0, -r)};
     p.setBrush(ink.Of(kScreenWorst));
     ThinStroke(p, ink, kScreenWorst, [&] { p.drawPolygon(mark, 3); });
+    ink.CoversAll(mark, 3);
     p.setBrush(Qt::NoBrush);
   }
 }
@@ -194,6 +224,7 @@ void DrawMarker(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scal
                              at + QPointF(-r, -r)};
   p.setBrush(ink.Of(kScreenMarker));
   ThinStroke(p, ink, kScreenMarker, [&] { p.drawPolygon(diamond, 4); });
+  ink.CoversAll(diamond, 4);
   p.setBrush(Qt::NoBrush);
 }
 
@@ -363,13 +394,16 @@ bool DrawScreenChange(QPainter& painter, const gpibsim_screen& before, const gpi
   painter.setRenderHint(QPainter::Antialiasing, false);
   // Off with the old: texts (a glyph may reach a pixel past its advance, and
   // the gaps between texts are wider), badges, and the layers over the
-  // graticule, which then goes back whole.
+  // graticule, which then goes back where they covered it.
   const QColor background(kScreenBackground);
   for (const PlacedText& t : old_layout.texts) {
     painter.fillRect(t.badge ? t.box : t.box.adjusted(-2, 0, 2, 0), background);
   }
-  DrawLayers(painter, Ink{true}, before, old_margins, old_layout.graticule);
-  DrawGraticule(painter, layout.graticule);
+  std::vector<QRectF> covered;
+  for (const PlacedText& t : old_layout.texts)
+    covered.push_back(QRectF(t.box.adjusted(-2, 0, 2, 0)));
+  DrawLayers(painter, Ink{true, &covered}, before, old_margins, old_layout.graticule);
+  RepairGraticule(painter, layout.graticule, covered);
   // On with the new, as DrawScreen draws it.
   SetScreenFont(painter, layout.font_pixels);
   DrawLayers(painter, Ink{}, now, margins, layout.graticule);

@@ -1,8 +1,10 @@
 // Cost of one frame of the simulated analyzer's screen: drawing a 501-point
 // trace with its limit line, crossings and annotations into an image from
-// the window's minimum to 3840 x 2160 device pixels, whole and as the change
-// of one sweep; the layout alone; and taking the snapshot from the model.
-// A frame of a change must cost at most 2 ms at 3840 x 2160.
+// the window's minimum to 3840 x 2160 device pixels (also as 1920 x 1080 at a
+// scale of 2 and 1280 x 720 at 3), whole and as the change of one sweep;
+// clearing such an image alone, the floor of a whole frame; the layout
+// alone; and taking the snapshot from the model. A frame of a change must
+// cost at most 2 ms at 3840 x 2160 device pixels at any scale.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -108,7 +110,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
                                                             {1600, 1000, 1},
                                                             {1920, 1080, 1},
                                                             {3840, 2160, 1},
-                                                            {1920, 1080, 2}}) {
+                                                            {1920, 1080, 2},
+                                                            {1280, 720, 3}}) {
     b->Args(size);
   }
   b->ArgNames({"w", "h", "scale"})->Unit(benchmark::kMicrosecond);
@@ -149,6 +152,23 @@ void BM_DrawScreenChange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawScreenChange)->Apply(Sizes);
+
+// Only the fill of the whole image in the background's colour, with which
+// every whole frame starts.
+void BM_ClearFrame(benchmark::State& state) {
+  QImage image = Target(state);
+  for (auto _ : state) {
+    QPainter painter(&image);
+    painter.fillRect(Area(state), QColor(maskcheck::kScreenBackground));
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_ClearFrame)
+    ->Args({3840, 2160, 1})
+    ->Args({1920, 1080, 2})
+    ->ArgNames({"w", "h", "scale"})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_LayOutScreen(benchmark::State& state) {
   const gpibsim_screen& screen = Snapshot();

@@ -390,24 +390,64 @@ bool DrawScreenChange(QPainter& painter, const gpibsim_screen& before, const gpi
     DrawScreen(painter, now, area);
     return false;
   }
+  // A text that stays as it was (same words, box and colour, outside the
+  // graticule) and that nothing taken off or drawn anew comes near stays on
+  // the screen untouched.
+  auto cleared = [](const PlacedText& t) { return t.badge ? t.box : t.box.adjusted(-2, 0, 2, 0); };
+  auto same = [](const PlacedText& a, const PlacedText& b) {
+    return a.box == b.box && a.colour == b.colour && a.badge == b.badge && a.text == b.text;
+  };
+  std::vector<int> match(old_layout.texts.size(), -1);
+  std::vector<bool> matched(layout.texts.size(), false);
+  for (std::size_t i = 0; i < old_layout.texts.size(); ++i) {
+    const PlacedText& t = old_layout.texts[i];
+    if (t.badge || cleared(t).intersects(layout.graticule)) continue;
+    for (std::size_t j = 0; j < layout.texts.size(); ++j) {
+      if (!matched[j] && same(t, layout.texts[j])) {
+        match[i] = int(j);
+        matched[j] = true;
+        break;
+      }
+    }
+  }
+  std::vector<QRect> touched;
+  for (std::size_t i = 0; i < old_layout.texts.size(); ++i) {
+    if (match[i] < 0) touched.push_back(cleared(old_layout.texts[i]));
+  }
+  for (std::size_t j = 0; j < layout.texts.size(); ++j) {
+    if (!matched[j]) touched.push_back(cleared(layout.texts[j]));
+  }
+  std::vector<bool> draw(layout.texts.size(), true);
+  for (std::size_t i = 0; i < old_layout.texts.size(); ++i) {
+    if (match[i] < 0) continue;
+    const QRect mine = cleared(old_layout.texts[i]);
+    const bool near = std::any_of(touched.begin(), touched.end(),
+                                  [&mine](const QRect& r) { return r.intersects(mine); });
+    if (near) {
+      match[i] = -1;
+    } else {
+      draw[match[i]] = false;
+    }
+  }
+
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   // Off with the old: texts (a glyph may reach a pixel past its advance, and
   // the gaps between texts are wider), badges, and the layers over the
   // graticule, which then goes back where they covered it.
   const QColor background(kScreenBackground);
-  for (const PlacedText& t : old_layout.texts) {
-    painter.fillRect(t.badge ? t.box : t.box.adjusted(-2, 0, 2, 0), background);
-  }
   std::vector<QRectF> covered;
-  for (const PlacedText& t : old_layout.texts)
-    covered.push_back(QRectF(t.box.adjusted(-2, 0, 2, 0)));
+  for (std::size_t i = 0; i < old_layout.texts.size(); ++i) {
+    if (match[i] >= 0) continue;
+    painter.fillRect(cleared(old_layout.texts[i]), background);
+    covered.push_back(QRectF(cleared(old_layout.texts[i])));
+  }
   DrawLayers(painter, Ink{true, &covered}, before, old_margins, old_layout.graticule);
   RepairGraticule(painter, layout.graticule, covered);
   // On with the new, as DrawScreen draws it.
   SetScreenFont(painter, layout.font_pixels);
   DrawLayers(painter, Ink{}, now, margins, layout.graticule);
-  DrawScreenTexts(painter, layout);
+  DrawScreenTexts(painter, layout, draw);
   painter.restore();
   return true;
 }

@@ -100,7 +100,7 @@ TextInk InkCached(const QString& string, const QStaticText& text, const QFont& f
 
 }  // namespace
 
-void DrawScreenTexts(QPainter& p, const ScreenLayout& layout) {
+void DrawScreenTexts(QPainter& p, const ScreenLayout& layout, const std::vector<bool>& only) {
   const QFontMetrics fm = p.fontMetrics();
   const QFont font = p.font();
   const QPaintDevice* device = p.device();
@@ -117,16 +117,19 @@ void DrawScreenTexts(QPainter& p, const ScreenLayout& layout) {
     QPoint at;
     TextInk ink;  // a copy (the cache may move or drop its entries); empty: drawn with the pen
     QRectF ink_box;
+    bool drawn = true;
   };
   std::vector<Placed> placed;
   placed.reserve(layout.texts.size());
-  for (const PlacedText& t : layout.texts) {
+  for (std::size_t i = 0; i < layout.texts.size(); ++i) {
+    const PlacedText& t = layout.texts[i];
     const QStaticText& text = Prepared(t.text, font);
     const int top = t.box.top() + (t.box.height() - fm.height()) / 2;
-    Placed one{&t, QPoint(t.box.left(), top), TextInk(), QRectF()};
+    Placed one{&t, QPoint(t.box.left(), top), TextInk(), QRectF(),
+               only.empty() || (i < only.size() && only[i])};
     if (t.badge) {
       one.at.setX(t.box.left() + (t.box.width() - int(std::lround(text.size().width()))) / 2);
-    } else if (whole) {
+    } else if (whole && one.drawn) {
       one.ink = InkCached(t.text, text, font, t.colour, int(ratio), fm.height());
       if (!one.ink.pixels.isNull()) {
         one.ink_box = QRectF(one.at + one.ink.offset,
@@ -147,11 +150,11 @@ void DrawScreenTexts(QPainter& p, const ScreenLayout& layout) {
   // The copies first: a text drawn with the pen then blends over the final
   // pixels, as it would over the background.
   for (const Placed& one : placed) {
-    if (!one.ink.pixels.isNull()) p.drawImage(one.ink_box.topLeft(), one.ink.pixels);
+    if (one.drawn && !one.ink.pixels.isNull()) p.drawImage(one.ink_box.topLeft(), one.ink.pixels);
   }
   for (const Placed& one : placed) {
     const PlacedText& t = *one.text;
-    if (!one.ink.pixels.isNull()) continue;
+    if (!one.drawn || !one.ink.pixels.isNull()) continue;
     if (t.badge) {
       p.fillRect(t.box, QColor(t.colour));
       p.setPen(QColor(kScreenBackground));

@@ -4,6 +4,8 @@
 // glyph covers four times the pixels and was the frame's largest cost.
 #pragma once
 
+#include <vector>
+
 class QPainter;
 
 namespace maskcheck {
@@ -12,7 +14,8 @@ struct ScreenLayout;
 
 // Each text at its box's left (a badge's centred on its fill), its font's
 // height centred in the box, in the painter's font; the same pixels as
-// drawing each text with the pen.
-void DrawScreenTexts(QPainter& p, const ScreenLayout& layout);
+// drawing each text with the pen. With `only`, just the texts it marks
+// (by their order in the layout).
+void DrawScreenTexts(QPainter& p, const ScreenLayout& layout, const std::vector<bool>& only = {});
 
 }  // namespace maskcheck

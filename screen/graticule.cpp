@@ -6,6 +6,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRectF>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,11 @@ void FillDevicePixels(QPainter& p, const QRect& pixels, double ratio) {
 
 void DrawGraticule(QPainter& p, const QRect& g) {
   const double ratio = RatioOf(p);
-  for (const QRect& bar : GraticuleBars(g, ratio)) FillDevicePixels(p, bar, ratio);
+  // The passes' bars of a line side by side as one: a fill costs by the
+  // rows it spans far more than by its width.
+  QRegion pixels;
+  for (const QRect& bar : GraticuleBars(g, ratio)) pixels += bar;
+  for (const QRect& r : pixels) FillDevicePixels(p, r, ratio);
 }
 
 void RepairGraticule(QPainter& p, const QRect& g, const std::vector<QRectF>& covered) {

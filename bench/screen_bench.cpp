@@ -153,6 +153,37 @@ void BM_DrawScreenChange(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawScreenChange)->Apply(Sizes);
 
+// As above, but as in a live run each sweep reads a little differently (the
+// marker's level, the margins): the texts that changed are new ones, not
+// the two sweeps' texts over and over.
+void BM_DrawScreenChangeNewTexts(benchmark::State& state) {
+  QImage image = Target(state);
+  auto shown = std::make_unique<gpibsim_screen>(Snapshot());
+  auto next = std::make_unique<gpibsim_screen>(NextSnapshot());
+  const gpibsim_screen* sweeps[] = {&NextSnapshot(), &Snapshot()};
+  {
+    QPainter painter(&image);
+    maskcheck::DrawScreen(painter, *shown, Area(state));
+  }
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    *next = *sweeps[frame % 2];
+    const double step = 0.01 * (frame % 4096);
+    for (double& level : next->trace_dbm) level -= step;
+    next->marker_dbm -= step;
+    QPainter painter(&image);
+    if (!maskcheck::DrawScreenChange(painter, *shown, *next, Area(state))) {
+      state.SkipWithError("the layout moved between the two sweeps");
+      break;
+    }
+    painter.end();
+    std::swap(shown, next);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_DrawScreenChangeNewTexts)->Apply(Sizes);
+
 // Only the fill of the whole image in the background's colour, with which
 // every whole frame starts.
 void BM_ClearFrame(benchmark::State& state) {

@@ -63,16 +63,20 @@ TextInk InkOf(const QStaticText& text, const QFont& font, QRgb colour, int ratio
     p.setPen(QColor(colour));
     p.drawStaticText(QPoint(room, room), text);
   }
-  int left = image.width(), top = image.height(), right = -1, bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
+  const int width = image.width();
+  const int height_pixels = image.height();
+  int left = width, top = height_pixels, right = -1, bottom = -1;
+  for (int y = 0; y < height_pixels; ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      if (row[x] == kScreenBackground) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
+    int first = 0;
+    while (first < width && row[first] == kScreenBackground) ++first;
+    if (first == width) continue;
+    int last = width - 1;
+    while (row[last] == kScreenBackground) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
   }
   TextInk ink;
   if (right < 0) return ink;
@@ -87,15 +91,35 @@ TextInk InkOf(const QStaticText& text, const QFont& font, QRgb colour, int ratio
   return ink;
 }
 
+// A text's ink image from its second frame on: a text seen once (in a live
+// run the marker's and the margins' texts change with every sweep) is
+// drawn with the pen, which costs less than making its image. Empty until
+// then. The images kept are bounded in number and in bytes.
 TextInk InkCached(const QString& string, const QStaticText& text, const QFont& font, QRgb colour,
                   int ratio, int height) {
   using Key = std::pair<std::pair<QString, QString>, quint64>;
-  thread_local QHash<Key, TextInk> cache;
-  if (cache.size() > 512) cache.clear();
+  struct Entry {
+    bool made = false;
+    TextInk ink;
+  };
+  thread_local QHash<Key, Entry> cache;
+  thread_local qsizetype bytes = 0;
+  if (cache.size() > 1024 || bytes > (qsizetype(16) << 20)) {
+    cache.clear();
+    bytes = 0;
+  }
   const Key key{{font.key(), string}, quint64(colour) << 8 | quint64(ratio)};
   auto found = cache.find(key);
-  if (found == cache.end()) found = cache.insert(key, InkOf(text, font, colour, ratio, height));
-  return *found;
+  if (found == cache.end()) {
+    cache.insert(key, Entry{});
+    return TextInk();
+  }
+  if (!found->made) {
+    found->made = true;
+    found->ink = InkOf(text, font, colour, ratio, height);
+    bytes += found->ink.pixels.sizeInBytes();
+  }
+  return found->ink;
 }
 
 }  // namespace

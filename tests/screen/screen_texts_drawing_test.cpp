@@ -1,6 +1,7 @@
 // The screen's texts copied from images of their ink give the very pixels
 // of drawing each with the pen, at whole and fractional display scales, the
-// first time and from the kept images, and after a text changed.
+// first times a text is drawn and from its kept image, and after a text
+// changed.
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -118,8 +119,9 @@ class ScreenTextsDrawingTest : public QObject {
       const ScreenLayout layout = maskcheck::LayOutScreen(Texts(marker), area, Font(12));
       QVERIFY(layout.texts.size() > 20);
       const QImage pen = Draw(layout, size, ratio, true);
-      QVERIFY(pen == Draw(layout, size, ratio, false));  // the images made
-      QVERIFY(pen == Draw(layout, size, ratio, false));  // the images kept
+      // A text seen the first time, the second (its image made), the third
+      // (its image kept).
+      for (int frame = 0; frame < 3; ++frame) QVERIFY(pen == Draw(layout, size, ratio, false));
     }
   }
 };

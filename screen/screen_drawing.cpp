@@ -359,6 +359,51 @@ void DrawLayers(QPainter& p, const Ink& ink, const gpibsim_screen& screen,
   p.setClipping(false);
 }
 
+// Where taking a text off clears: a badge's box; a text's box and two
+// pixels either side (a glyph may reach a pixel past its advance, and the
+// gaps between texts are wider).
+QRect Cleared(const PlacedText& t) {
+  return t.badge ? t.box : t.box.adjusted(-2, 0, 2, 0);
+}
+
+// For each text of `before`, the one of `now` it stays as, untouched on the
+// screen, or -1: the same words, box and colour, outside the graticule, and
+// nothing taken off or drawn anew comes near it.
+std::vector<int> KeptTexts(const ScreenLayout& before, const ScreenLayout& now) {
+  auto same = [](const PlacedText& a, const PlacedText& b) {
+    return a.box == b.box && a.colour == b.colour && a.badge == b.badge && a.text == b.text;
+  };
+  std::vector<int> match(before.texts.size(), -1);
+  std::vector<bool> matched(now.texts.size(), false);
+  for (std::size_t i = 0; i < before.texts.size(); ++i) {
+    const PlacedText& t = before.texts[i];
+    if (t.badge || Cleared(t).intersects(now.graticule)) continue;
+    for (std::size_t j = 0; j < now.texts.size(); ++j) {
+      if (!matched[j] && same(t, now.texts[j])) {
+        match[i] = int(j);
+        matched[j] = true;
+        break;
+      }
+    }
+  }
+  std::vector<QRect> touched;
+  for (std::size_t i = 0; i < before.texts.size(); ++i) {
+    if (match[i] < 0) touched.push_back(Cleared(before.texts[i]));
+  }
+  for (std::size_t j = 0; j < now.texts.size(); ++j) {
+    if (!matched[j]) touched.push_back(Cleared(now.texts[j]));
+  }
+  for (std::size_t i = 0; i < before.texts.size(); ++i) {
+    if (match[i] < 0) continue;
+    const QRect mine = Cleared(before.texts[i]);
+    if (std::any_of(touched.begin(), touched.end(),
+                    [&mine](const QRect& r) { return r.intersects(mine); })) {
+      match[i] = -1;
+    }
+  }
+  return match;
+}
+
 void SetScreenFont(QPainter& painter, int pixels) {
   QFont font = ScreenFont();
   font.setPixelSize(pixels);
@@ -390,57 +435,23 @@ bool DrawScreenChange(QPainter& painter, const gpibsim_screen& before, const gpi
     DrawScreen(painter, now, area);
     return false;
   }
-  // A text that stays as it was (same words, box and colour, outside the
-  // graticule) and that nothing taken off or drawn anew comes near stays on
-  // the screen untouched.
-  auto cleared = [](const PlacedText& t) { return t.badge ? t.box : t.box.adjusted(-2, 0, 2, 0); };
-  auto same = [](const PlacedText& a, const PlacedText& b) {
-    return a.box == b.box && a.colour == b.colour && a.badge == b.badge && a.text == b.text;
-  };
-  std::vector<int> match(old_layout.texts.size(), -1);
-  std::vector<bool> matched(layout.texts.size(), false);
-  for (std::size_t i = 0; i < old_layout.texts.size(); ++i) {
-    const PlacedText& t = old_layout.texts[i];
-    if (t.badge || cleared(t).intersects(layout.graticule)) continue;
-    for (std::size_t j = 0; j < layout.texts.size(); ++j) {
-      if (!matched[j] && same(t, layout.texts[j])) {
-        match[i] = int(j);
-        matched[j] = true;
-        break;
-      }
-    }
-  }
-  std::vector<QRect> touched;
-  for (std::size_t i = 0; i < old_layout.texts.size(); ++i) {
-    if (match[i] < 0) touched.push_back(cleared(old_layout.texts[i]));
-  }
-  for (std::size_t j = 0; j < layout.texts.size(); ++j) {
-    if (!matched[j]) touched.push_back(cleared(layout.texts[j]));
-  }
+  const std::vector<int> kept = KeptTexts(old_layout, layout);
   std::vector<bool> draw(layout.texts.size(), true);
-  for (std::size_t i = 0; i < old_layout.texts.size(); ++i) {
-    if (match[i] < 0) continue;
-    const QRect mine = cleared(old_layout.texts[i]);
-    const bool near = std::any_of(touched.begin(), touched.end(),
-                                  [&mine](const QRect& r) { return r.intersects(mine); });
-    if (near) {
-      match[i] = -1;
-    } else {
-      draw[match[i]] = false;
-    }
+  for (const int j : kept) {
+    if (j >= 0) draw[j] = false;
   }
 
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
-  // Off with the old: texts (a glyph may reach a pixel past its advance, and
-  // the gaps between texts are wider), badges, and the layers over the
-  // graticule, which then goes back where they covered it.
+  // Off with the old: the texts that do not stay, badges, and the layers
+  // over the graticule, which then goes back where they covered it.
   const QColor background(kScreenBackground);
   std::vector<QRectF> covered;
   for (std::size_t i = 0; i < old_layout.texts.size(); ++i) {
-    if (match[i] >= 0) continue;
-    painter.fillRect(cleared(old_layout.texts[i]), background);
-    covered.push_back(QRectF(cleared(old_layout.texts[i])));
+    if (kept[i] >= 0) continue;
+    const QRect off = Cleared(old_layout.texts[i]);
+    painter.fillRect(off, background);
+    covered.push_back(QRectF(off));
   }
   DrawLayers(painter, Ink{true, &covered}, before, old_margins, old_layout.graticule);
   RepairGraticule(painter, layout.graticule, covered);

@@ -64,6 +64,9 @@ class ScreenPictureTest : public QObject {
   // lights at twice the size at a scale of 1.
   void devicePixels() {
     ScreenPicture picture(maskcheck::FindScreenSnapshot(SimDriver()));
+    // Both pictures of one snapshot: the analyzer sweeps on between two.
+    picture.PassEnded();
+    QVERIFY(picture.HasJudged());
     const QImage scaled = picture.RunImage(QSize(400, 300), 2.0);
     QCOMPARE(scaled.size(), QSize(800, 600));
     QCOMPARE(scaled.devicePixelRatio(), 2.0);

@@ -1,7 +1,8 @@
 // Draws the analyzer screen's laid-out texts and badges. A text over the
-// plain background is drawn once into an image of its ink and copied from
-// then on while it stays the same: at a display scale of 2 blending each
-// glyph covers four times the pixels and was the frame's largest cost.
+// plain background that shows again is drawn into an image of its ink and
+// copied from then on while it stays the same: at a display scale of 2
+// blending each glyph covers four times the pixels and was the frame's
+// largest cost.
 #pragma once
 
 #include <vector>

@@ -1,8 +1,10 @@
 // Cost of one frame of the simulated analyzer's screen: drawing a 501-point
 // trace with its limit line, crossings and annotations into an image from
-// the window's minimum to 3840 x 2160 device pixels, whole and as the change
-// of one sweep; the layout alone; and taking the snapshot from the model.
-// A frame of a change must cost at most 2 ms at 3840 x 2160.
+// the window's minimum to 3840 x 2160 device pixels (also as 1920 x 1080 at a
+// scale of 2 and 1280 x 720 at 3), whole and as the change of one sweep;
+// clearing such an image alone, the floor of a whole frame; the layout
+// alone; and taking the snapshot from the model. A frame of a change must
+// cost at most 2 ms at 3840 x 2160 device pixels at any scale.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -108,7 +110,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
                                                             {1600, 1000, 1},
                                                             {1920, 1080, 1},
                                                             {3840, 2160, 1},
-                                                            {1920, 1080, 2}}) {
+                                                            {1920, 1080, 2},
+                                                            {1280, 720, 3}}) {
     b->Args(size);
   }
   b->ArgNames({"w", "h", "scale"})->Unit(benchmark::kMicrosecond);
@@ -149,6 +152,54 @@ void BM_DrawScreenChange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawScreenChange)->Apply(Sizes);
+
+// As above, but as in a live run each sweep reads a little differently (the
+// marker's level, the margins): the texts that changed are new ones, not
+// the two sweeps' texts over and over.
+void BM_DrawScreenChangeNewTexts(benchmark::State& state) {
+  QImage image = Target(state);
+  auto shown = std::make_unique<gpibsim_screen>(Snapshot());
+  auto next = std::make_unique<gpibsim_screen>(NextSnapshot());
+  const gpibsim_screen* sweeps[] = {&NextSnapshot(), &Snapshot()};
+  {
+    QPainter painter(&image);
+    maskcheck::DrawScreen(painter, *shown, Area(state));
+  }
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    *next = *sweeps[frame % 2];
+    const double step = 0.01 * (frame % 4096);
+    for (double& level : next->trace_dbm) level -= step;
+    next->marker_dbm -= step;
+    QPainter painter(&image);
+    if (!maskcheck::DrawScreenChange(painter, *shown, *next, Area(state))) {
+      state.SkipWithError("the layout moved between the two sweeps");
+      break;
+    }
+    painter.end();
+    std::swap(shown, next);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_DrawScreenChangeNewTexts)->Apply(Sizes);
+
+// Only the fill of the whole image in the background's colour, with which
+// every whole frame starts.
+void BM_ClearFrame(benchmark::State& state) {
+  QImage image = Target(state);
+  for (auto _ : state) {
+    QPainter painter(&image);
+    painter.fillRect(Area(state), QColor(maskcheck::kScreenBackground));
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_ClearFrame)
+    ->Args({3840, 2160, 1})
+    ->Args({1920, 1080, 2})
+    ->ArgNames({"w", "h", "scale"})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_LayOutScreen(benchmark::State& state) {
   const gpibsim_screen& screen = Snapshot();

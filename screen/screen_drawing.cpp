@@ -5,11 +5,9 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QHash>
 #include <QLineF>
 #include <QPainter>
 #include <QPointF>
-#include <QStaticText>
 #include <QString>
 #include <QVarLengthArray>
 
@@ -18,14 +16,16 @@
 #include <utility>
 #include <vector>
 
+#include "graticule.h"
 #include "margin_table.h"
 #include "screen_layout.h"
+#include "screen_texts_drawing.h"
 
 namespace maskcheck {
 
 namespace {
 
-constexpr int kDivisions = 10;
+constexpr int kDivisions = kGraticuleDivisions;
 constexpr double kDbPerDivision = 10.0;
 constexpr int kPoints = GPIBSIM_SCREEN_TRACE_POINTS;
 
@@ -111,9 +111,28 @@ QString TraceModeText(const gpibsim_screen& s) {
 
 // The colours a layer is drawn in: its own, or the background's all over to
 // take the layer off again (the same pixels, as nothing is antialiased).
+// Taking a layer off also notes the bounds of what it covered (logical
+// pixels), where the graticule then goes back.
 struct Ink {
   bool erase = false;
+  std::vector<QRectF>* covered = nullptr;
   QColor Of(QRgb colour) const { return QColor(erase ? kScreenBackground : colour); }
+  void Covers(const QPointF* points, int n) const {
+    if (covered == nullptr) return;
+    for (int i = 0; i + 1 < n; ++i)
+      covered->push_back(QRectF(points[i], points[i + 1]).normalized());
+    if (n == 1) covered->push_back(QRectF(points[0], QSizeF(0, 0)));
+  }
+  void CoversAll(const QPointF* points, int n) const {
+    if (covered == nullptr || n == 0) return;
+    QPointF low = points[0];
+    QPointF high = points[0];
+    for (int i = 1; i < n; ++i) {
+      low = QPointF(std::min(low.x(), points[i].x()), std::min(low.y(), points[i].y()));
+      high = QPointF(std::max(high.x(), points[i].x()), std::max(high.y(), points[i].y()));
+    }
+    covered->push_back(QRectF(low, high));
+  }
 };
 
 // Draws lines at least one logical pixel wide at any device pixel ratio:
@@ -134,18 +153,6 @@ void ThinStroke(QPainter& p, const Ink& ink, QRgb colour, Draw draw) {
   }
 }
 
-void DrawGraticule(QPainter& p, const QRect& g) {
-  QVarLengthArray<QLineF, 2 * (kDivisions + 1)> lines;
-  for (int i = 0; i <= kDivisions; ++i) {
-    const double x = g.left() + double(g.width() - 1) * i / kDivisions;
-    const double y = g.top() + double(g.height() - 1) * i / kDivisions;
-    lines.append(QLineF(x, g.top(), x, g.bottom()));
-    lines.append(QLineF(g.left(), y, g.right(), y));
-  }
-  ThinStroke(p, Ink{}, kScreenGraticule,
-             [&] { p.drawLines(lines.constData(), int(lines.size())); });
-}
-
 void DrawLimitLine(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scale& sc) {
   if (!s.line_on || s.line_points < 2 || (s.line_relative && !s.reference_valid)) return;
   const double base = (s.shift_on ? s.shift_db : 0.0) + s.reference_dbm;
@@ -155,6 +162,7 @@ void DrawLimitLine(QPainter& p, const Ink& ink, const gpibsim_screen& s, const S
     points.append(QPointF(sc.X(s.line[i].offset_hz), sc.YLine(s.line[i].level_db + base)));
   }
   ThinStroke(p, ink, kScreenLine, [&] { p.drawPolyline(points.constData(), int(points.size())); });
+  ink.Covers(points.constData(), int(points.size()));
 }
 
 // The channel-power mode's integration width: a line at each of its edges.
@@ -166,6 +174,10 @@ void DrawChannelWidth(QPainter& p, const Ink& ink, const gpibsim_screen& s, cons
       p.drawLine(QLineF(x, sc.g.top(), x, sc.g.bottom()));
     }
   });
+  for (const double edge : {-s.channel_width_hz / 2, s.channel_width_hz / 2}) {
+    const QPointF ends[] = {{sc.X(edge), sc.g.top()}, {sc.X(edge), sc.g.bottom()}};
+    ink.Covers(ends, 2);
+  }
 }
 
 // The trace, its parts beyond the line in red, a ring on the worst point of
@@ -175,6 +187,7 @@ void DrawTrace(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scale
   QPointF points[kPoints];
   for (int i = 0; i < kPoints; ++i) points[i] = QPointF(sc.XOfPoint(i), sc.Y(s.trace_dbm[i]));
   ThinStroke(p, ink, kScreenTrace, [&] { p.drawPolyline(points, kPoints); });
+  ink.Covers(points, kPoints);  // the red runs lie along it
 
   const std::vector<CrossingRun> runs = CrossingRuns(s);
   const double r = std::max(3.0, sc.g.width() / 220.0);
@@ -186,6 +199,10 @@ void DrawTrace(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scale
     }
     for (const CrossingRun& run : runs) p.drawEllipse(points[run.worst], r, r);
   });
+  for (const CrossingRun& run : runs) {
+    const QPointF ring[] = {points[run.worst] - QPointF(r, r), points[run.worst] + QPointF(r, r)};
+    ink.CoversAll(ring, 2);
+  }
 
   if (margins.worst_outside) {
     const SegmentMargin& worst = margins.segments[*margins.worst_outside];
@@ -194,6 +211,7 @@ void DrawTrace(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scale
                             at + QPointF(0, -r)};
     p.setBrush(ink.Of(kScreenWorst));
     ThinStroke(p, ink, kScreenWorst, [&] { p.drawPolygon(mark, 3); });
+    ink.CoversAll(mark, 3);
     p.setBrush(Qt::NoBrush);
   }
 }
@@ -206,44 +224,8 @@ void DrawMarker(QPainter& p, const Ink& ink, const gpibsim_screen& s, const Scal
                              at + QPointF(-r, -r)};
   p.setBrush(ink.Of(kScreenMarker));
   ThinStroke(p, ink, kScreenMarker, [&] { p.drawPolygon(diamond, 4); });
+  ink.CoversAll(diamond, 4);
   p.setBrush(Qt::NoBrush);
-}
-
-// The texts laid out once and kept across frames (most stay the same from
-// one frame to the next): drawing a laid-out text skips the shaping.
-const QStaticText& Prepared(const QString& text, const QFont& font) {
-  thread_local QHash<std::pair<QString, QString>, QStaticText> cache;
-  if (cache.size() > 2048) cache.clear();
-  const auto key = std::make_pair(font.key(), text);
-  auto found = cache.find(key);
-  if (found == cache.end()) {
-    QStaticText prepared(text);
-    prepared.setTextFormat(Qt::PlainText);
-    prepared.setPerformanceHint(QStaticText::AggressiveCaching);
-    prepared.prepare(QTransform(), font);
-    found = cache.insert(key, prepared);
-  }
-  return *found;
-}
-
-// Each text at its box's left (a badge's centred), its font's height
-// centred in the box.
-void DrawTexts(QPainter& p, const ScreenLayout& layout) {
-  const QFontMetrics fm = p.fontMetrics();
-  const QFont font = p.font();
-  for (const PlacedText& t : layout.texts) {
-    const QStaticText& text = Prepared(t.text, font);
-    const int top = t.box.top() + (t.box.height() - fm.height()) / 2;
-    if (t.badge) {
-      p.fillRect(t.box, QColor(t.colour));
-      p.setPen(QColor(kScreenBackground));
-      const int x = t.box.left() + (t.box.width() - int(std::lround(text.size().width()))) / 2;
-      p.drawStaticText(QPoint(x, top), text);
-    } else {
-      p.setPen(QColor(t.colour));
-      p.drawStaticText(QPoint(t.box.left(), top), text);
-    }
-  }
 }
 
 QString MarginCell(const SegmentMargin* m) {
@@ -377,6 +359,51 @@ void DrawLayers(QPainter& p, const Ink& ink, const gpibsim_screen& screen,
   p.setClipping(false);
 }
 
+// Where taking a text off clears: a badge's box; a text's box and two
+// pixels either side (a glyph may reach a pixel past its advance, and the
+// gaps between texts are wider).
+QRect Cleared(const PlacedText& t) {
+  return t.badge ? t.box : t.box.adjusted(-2, 0, 2, 0);
+}
+
+// For each text of `before`, the one of `now` it stays as, untouched on the
+// screen, or -1: the same words, box and colour, outside the graticule, and
+// nothing taken off or drawn anew comes near it.
+std::vector<int> KeptTexts(const ScreenLayout& before, const ScreenLayout& now) {
+  auto same = [](const PlacedText& a, const PlacedText& b) {
+    return a.box == b.box && a.colour == b.colour && a.badge == b.badge && a.text == b.text;
+  };
+  std::vector<int> match(before.texts.size(), -1);
+  std::vector<bool> matched(now.texts.size(), false);
+  for (std::size_t i = 0; i < before.texts.size(); ++i) {
+    const PlacedText& t = before.texts[i];
+    if (t.badge || Cleared(t).intersects(now.graticule)) continue;
+    for (std::size_t j = 0; j < now.texts.size(); ++j) {
+      if (!matched[j] && same(t, now.texts[j])) {
+        match[i] = int(j);
+        matched[j] = true;
+        break;
+      }
+    }
+  }
+  std::vector<QRect> touched;
+  for (std::size_t i = 0; i < before.texts.size(); ++i) {
+    if (match[i] < 0) touched.push_back(Cleared(before.texts[i]));
+  }
+  for (std::size_t j = 0; j < now.texts.size(); ++j) {
+    if (!matched[j]) touched.push_back(Cleared(now.texts[j]));
+  }
+  for (std::size_t i = 0; i < before.texts.size(); ++i) {
+    if (match[i] < 0) continue;
+    const QRect mine = Cleared(before.texts[i]);
+    if (std::any_of(touched.begin(), touched.end(),
+                    [&mine](const QRect& r) { return r.intersects(mine); })) {
+      match[i] = -1;
+    }
+  }
+  return match;
+}
+
 void SetScreenFont(QPainter& painter, int pixels) {
   QFont font = ScreenFont();
   font.setPixelSize(pixels);
@@ -394,7 +421,7 @@ void DrawScreen(QPainter& painter, const gpibsim_screen& screen, const QRect& ar
   SetScreenFont(painter, layout.font_pixels);
   DrawGraticule(painter, layout.graticule);
   DrawLayers(painter, Ink{}, screen, margins, layout.graticule);
-  DrawTexts(painter, layout);
+  DrawScreenTexts(painter, layout);
   painter.restore();
 }
 
@@ -408,21 +435,30 @@ bool DrawScreenChange(QPainter& painter, const gpibsim_screen& before, const gpi
     DrawScreen(painter, now, area);
     return false;
   }
+  const std::vector<int> kept = KeptTexts(old_layout, layout);
+  std::vector<bool> draw(layout.texts.size(), true);
+  for (const int j : kept) {
+    if (j >= 0) draw[j] = false;
+  }
+
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
-  // Off with the old: texts (a glyph may reach a pixel past its advance, and
-  // the gaps between texts are wider), badges, and the layers over the
-  // graticule, which then goes back whole.
+  // Off with the old: the texts that do not stay, badges, and the layers
+  // over the graticule, which then goes back where they covered it.
   const QColor background(kScreenBackground);
-  for (const PlacedText& t : old_layout.texts) {
-    painter.fillRect(t.badge ? t.box : t.box.adjusted(-2, 0, 2, 0), background);
+  std::vector<QRectF> covered;
+  for (std::size_t i = 0; i < old_layout.texts.size(); ++i) {
+    if (kept[i] >= 0) continue;
+    const QRect off = Cleared(old_layout.texts[i]);
+    painter.fillRect(off, background);
+    covered.push_back(QRectF(off));
   }
-  DrawLayers(painter, Ink{true}, before, old_margins, old_layout.graticule);
-  DrawGraticule(painter, layout.graticule);
+  DrawLayers(painter, Ink{true, &covered}, before, old_margins, old_layout.graticule);
+  RepairGraticule(painter, layout.graticule, covered);
   // On with the new, as DrawScreen draws it.
   SetScreenFont(painter, layout.font_pixels);
   DrawLayers(painter, Ink{}, now, margins, layout.graticule);
-  DrawTexts(painter, layout);
+  DrawScreenTexts(painter, layout, draw);
   painter.restore();
   return true;
 }

@@ -84,7 +84,9 @@ void DrawScreen(QPainter& painter, const gpibsim_screen& screen, const QRect& ar
 
 // Turns a picture that DrawScreen drew of `before` into that of `now`, pixel
 // for pixel, touching only what can differ: the old texts and layers go in
-// the background's colour, the graticule comes back, the new ones are drawn.
+// the background's colour (a text that stays the same, with nothing near it
+// changing, stays untouched), the graticule comes back where they covered
+// it, the new ones are drawn.
 // Far cheaper than a whole frame on a large screen, whose cost is filling
 // every pixel. Where the layout moved (font, graticule) it draws the whole
 // screen and returns false.

@@ -163,8 +163,8 @@ class ScreenDrawingTest : public QObject {
 
   // A change drawn over the last picture gives the very pixels of a whole
   // new picture: between runs of both standards and transmitters, with the
-  // marker, the overload and the verdict coming and going, at several sizes
-  // and at a scale of 2.
+  // marker, the overload and the verdict coming and going, the channel-power
+  // width moving, at several sizes and at scales of 2 and 3.
   void changeOverTheLastPicture_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<double>("ratio");
@@ -172,6 +172,8 @@ class ScreenDrawingTest : public QObject {
     QTest::newRow("320x240") << QSize(320, 240) << 1.0;
     QTest::newRow("1920x1080") << QSize(1920, 1080) << 1.0;
     QTest::newRow("800x560 at 2") << QSize(800, 560) << 2.0;
+    QTest::newRow("1920x1080 at 2") << QSize(1920, 1080) << 2.0;
+    QTest::newRow("640x360 at 3") << QSize(640, 360) << 3.0;
   }
   void changeOverTheLastPicture() {
     QFETCH(QSize, size);
@@ -186,6 +188,18 @@ class ScreenDrawingTest : public QObject {
     a_moved->overloaded = !a_moved->overloaded;
     a_moved->check_on = 0;
     a_moved->trace_dbm[200] = a_moved->ref_level_dbm + 3;  // over range
+    // The channel-power mode, its width's edges moving with the trace.
+    auto channel = [](const gpibsim_screen& from, double width_hz) {
+      auto s = std::make_unique<gpibsim_screen>(from);
+      s->channel_power_on = 1;
+      s->channel_power_valid = 1;
+      s->channel_power_dbm = 18.99;
+      s->channel_width_hz = width_hz;
+      return s;
+    };
+    const auto a_fail_channel = channel(*a_fail, 16.6e6);
+    const auto a_pass_channel = channel(*a_pass, 18.0e6);
+    QVERIFY(a_fail_channel->version >= 2);
     struct Step {
       const gpibsim_screen* before;
       const gpibsim_screen* now;
@@ -195,6 +209,8 @@ class ScreenDrawingTest : public QObject {
                           {a_pass.get(), a_fail.get(), true},
                           {a_fail.get(), a_moved.get(), true},
                           {a_moved.get(), a_fail.get(), true},
+                          {a_fail_channel.get(), a_pass_channel.get(), true},
+                          {a_pass_channel.get(), a_fail_channel.get(), true},
                           {a_fail.get(), b_fail.get(), false}};
     const QRect area(QPoint(0, 0), size);
     const QSize pixels = (QSizeF(size) * ratio).toSize();

@@ -76,8 +76,8 @@ int RunBatch(RunSession& session, const MaskSettings& settings, ScreenSnapshotFn
     output_lost = true;
   }
   QString why;
-  if (picture &&
-      !picture->Save(screenshot_file, kScreenSize, 1.0, &why, [] { return InterruptSignal() != 0; })) {
+  if (picture && !picture->Save(screenshot_file, kScreenSize, 1.0, &why,
+                                [] { return InterruptSignal() != 0; })) {
     PrintBatchError("the screenshot file \"" + FileName(screenshot_file) +
                     "\" cannot be written: " + LocalBytes(why));
     output_lost = true;

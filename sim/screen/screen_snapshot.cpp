@@ -6,7 +6,6 @@
 #include <limits>
 #include <optional>
 
-
 namespace gpibsim {
 
 static_assert(GPIBSIM_SCREEN_TRACE_POINTS == kTracePoints);

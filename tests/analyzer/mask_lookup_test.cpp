@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "analyzer/num_text.h"
 #include "analyzer/mask_catalog.h"
 #include "analyzer/mask_listing.h"
+#include "analyzer/num_text.h"
 
 namespace maskcheck {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "measurement/mask_settings.h"
 #include "analyzer/num_text.h"
+#include "measurement/mask_settings.h"
 #include "support/comma_locale.h"
 
 namespace maskcheck {

@@ -14,7 +14,6 @@
 namespace maskcheck {
 namespace {
 
-
 using testing::Failing;
 using testing::FakeClock;
 using testing::Q;

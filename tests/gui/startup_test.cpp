@@ -328,11 +328,10 @@ class StartupTest : public QObject {
     t.form.show();
     QVERIFY(QTest::qWaitForWindowActive(&t.form));
     const QStringList expected = {
-        "standard11aBox",      "standard11bBox",  "channelEdit",   "peakButton",
-        "centerFrequencyEdit", "spanEdit",        "rbwEdit",       "vbwEdit",
-        "refLevelEdit",        "attenuatorCombo", "detectorCombo", "traceCalcCombo",
-        "passesEdit",          "sweepCountEdit",  "logView",       "maskCombo",
-        "startButton"};
+        "standard11aBox", "standard11bBox", "channelEdit", "peakButton",     "centerFrequencyEdit",
+        "spanEdit",       "rbwEdit",        "vbwEdit",     "refLevelEdit",   "attenuatorCombo",
+        "detectorCombo",  "traceCalcCombo", "passesEdit",  "sweepCountEdit", "logView",
+        "maskCombo",      "startButton"};
     QStringList visited;
     for (qsizetype i = 0; i < expected.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "gui/main_window.h"
-#include "session/run_session.h"
 #include "measurement/clock.h"
+#include "session/run_session.h"
 #include "support/recording_driver.h"
 
 namespace maskcheck::testing {

@@ -12,9 +12,9 @@
 
 #include <memory>
 
-#include "support/judged_screen.h"
 #include "screen/screen_drawing.h"
 #include "screen/screen_layout.h"
+#include "support/judged_screen.h"
 
 using maskcheck::PlacedText;
 using maskcheck::WlanStandard;

@@ -11,9 +11,9 @@
 #include <cmath>
 #include <memory>
 
-#include "support/judged_screen.h"
 #include "screen/margin_table.h"
 #include "screen/screen_drawing.h"
+#include "support/judged_screen.h"
 #include "support/screen_pixels.h"
 
 using maskcheck::MaskSide;

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/adapter_fixture.h"
 #include "bus/prologix_driver.h"
+#include "support/adapter_fixture.h"
 #include "support/e2e_harness.h"
 
 namespace gpibsim::e2e {

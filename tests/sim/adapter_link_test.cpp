@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "support/adapter_fixture.h"
 #include "bus/adapter_port.h"
 #include "fake_target.h"
+#include "support/adapter_fixture.h"
 
 namespace gpibsim::testing {
 namespace {

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "support/adapter_fixture.h"
 #include "bus/adapter_port.h"
 #include "bus/adapter_probe.h"
 #include "bus/prologix_driver.h"
 #include "fake_target.h"
+#include "support/adapter_fixture.h"
 
 namespace gpibsim::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "support/e2e_harness.h"
 #include "sim/screen/gpibsim_screen.h"
+#include "support/e2e_harness.h"
 
 namespace maskcheck::testing {
 

@@ -69,9 +69,8 @@ inline Steps MaxHoldPass(int sweeps, const std::string& reply = "0\n") {
 // before "CONTS" starts the average.
 inline Steps AveragePass(const std::string& ag, const Steps& status,
                          const std::string& reply = "0\n") {
-  return Steps{W("CALCA AVG"), W(ag),         W("AGC"),     W("AGSGL"),
-               W("AAVG ON"),   Q("*ESR?", "0\n"), W("*CLS"),    W("OPR 256"),
-               W("*SRE 160"),  W("CONTS")} +
+  return Steps{W("CALCA AVG"),    W(ag),     W("AGC"),     W("AGSGL"),    W("AAVG ON"),
+               Q("*ESR?", "0\n"), W("*CLS"), W("OPR 256"), W("*SRE 160"), W("CONTS")} +
          status + Judge(reply);
 }
 

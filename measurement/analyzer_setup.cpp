@@ -2,7 +2,7 @@
 // texts passed on as typed, between a "*CLS" and one "*ESR?".
 #include "analyzer_setup.h"
 
-#include "analyzer/spectrum_analyzer.h"
+#include "analyzer/analyzer_protocol.h"
 #include "mask_choice.h"
 
 namespace maskcheck {

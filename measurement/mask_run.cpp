@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "analyzer/num_text.h"
-#include "analyzer/spectrum_analyzer.h"
+#include "analyzer/analyzer_protocol.h"
 #include "analyzer/status_wait.h"
 #include "analyzer_setup.h"
 #include "mask_choice.h"

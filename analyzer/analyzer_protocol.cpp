@@ -1,5 +1,5 @@
 // SpectrumAnalyzer: the mnemonics and their units.
-#include "spectrum_analyzer.h"
+#include "analyzer_protocol.h"
 
 #include <array>
 

@@ -7,23 +7,22 @@
 
 namespace gpibsim {
 
-int SimBus::Ibrda(int ud, void* data, long count, CallStatus& status) {
+int SimBus::StartAsync(int ud, long count, bool has_data, AsyncTransfer transfer,
+                       CallStatus& status) {
   Lock lock(mutex_);
   Descriptor* d = FindDevice(ud, status);
   if (d == nullptr) return status.ibsta;
-  if (count < 0 || (data == nullptr && count > 0)) return Fail(status, kEarg);
+  if (count < 0 || (!has_data && count > 0)) return Fail(status, kEarg);
   auto op = std::make_unique<AsyncOp>();
   AsyncOp* raw = op.get();
   async_[ud] = std::move(op);
-  raw->worker = std::thread([this, ud, data, count, raw] {
+  raw->worker = std::thread([this, ud, raw, transfer = std::move(transfer)] {
     Lock worker_lock(mutex_);
     SetAbortFlag(&raw->abort);
-    Descriptor* dd = descriptors_.count(ud) != 0 ? &descriptors_[ud] : nullptr;
-    if (dd != nullptr) {
-      dd->ended = false;
-      const Settings settings = *dd;
-      bool ended = false;
-      ReadFrom(worker_lock, settings, static_cast<char*>(data), count, raw->result, &ended);
+    if (descriptors_.count(ud) != 0) {
+      descriptors_[ud].ended = false;
+      const Settings settings = descriptors_[ud];
+      const bool ended = transfer(worker_lock, settings, raw->result);
       if (descriptors_.count(ud) != 0) descriptors_[ud].ended = ended;
     }
     SetAbortFlag(nullptr);
@@ -34,32 +33,27 @@ int SimBus::Ibrda(int ud, void* data, long count, CallStatus& status) {
   return status.ibsta;
 }
 
+int SimBus::Ibrda(int ud, void* data, long count, CallStatus& status) {
+  return StartAsync(
+      ud, count, data != nullptr,
+      [this, data, count](Lock& lock, const Settings& settings, CallStatus& result) {
+        bool ended = false;
+        ReadFrom(lock, settings, static_cast<char*>(data), count, result, &ended);
+        return ended;
+      },
+      status);
+}
+
 int SimBus::Ibwrta(int ud, const void* data, long count, CallStatus& status) {
-  Lock lock(mutex_);
-  Descriptor* d = FindDevice(ud, status);
-  if (d == nullptr) return status.ibsta;
-  if (count < 0 || (data == nullptr && count > 0)) return Fail(status, kEarg);
-  auto op = std::make_unique<AsyncOp>();
-  AsyncOp* raw = op.get();
-  async_[ud] = std::move(op);
-  raw->worker = std::thread([this, ud, data, count, raw] {
-    Lock worker_lock(mutex_);
-    SetAbortFlag(&raw->abort);
-    Descriptor* dd = descriptors_.count(ud) != 0 ? &descriptors_[ud] : nullptr;
-    if (dd != nullptr) {
-      dd->ended = false;
-      const Settings settings = *dd;
-      WriteTo(worker_lock, settings,
-              std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(count)),
-              settings.eot, raw->result);
-      if (descriptors_.count(ud) != 0) descriptors_[ud].ended = (raw->result.ibsta & kEnd) != 0;
-    }
-    SetAbortFlag(nullptr);
-    raw->done = true;
-    changed_.notify_all();
-  });
-  status = CallStatus{0, 0, 0};
-  return status.ibsta;
+  return StartAsync(
+      ud, count, data != nullptr,
+      [this, data, count](Lock& lock, const Settings& settings, CallStatus& result) {
+        WriteTo(lock, settings,
+                std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(count)),
+                settings.eot, result);
+        return (result.ibsta & kEnd) != 0;
+      },
+      status);
 }
 
 void SimBus::FinishAsync(int ud, Lock& lock, CallStatus* delivered) {

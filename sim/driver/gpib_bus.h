@@ -214,6 +214,11 @@ class SimBus {
   // A device clear of the analyzer: unfinished input and reply go.
   void ClearAnalyzer();
   void FinishAsync(int ud, Lock& lock, CallStatus* delivered);
+  // Starts `transfer` on a thread of its own for device `ud`: it runs under
+  // the bus lock with the descriptor's settings, fills the operation's
+  // result and returns whether the transfer ended with END.
+  using AsyncTransfer = std::function<bool(Lock&, const Settings&, CallStatus&)>;
+  int StartAsync(int ud, long count, bool has_data, AsyncTransfer transfer, CallStatus& status);
   // Takes `bytes` into the analyzer's input; a byte sent with EOI ends a
   // message, which the analyzer then carries out. True when the last byte
   // went with EOI.

@@ -70,7 +70,10 @@ QString OptionTakenAsValue(const QCommandLineParser& parser) {
 
 Mode ModeOf(const QCommandLineParser& parser) {
   if (parser.isSet(QStringLiteral("list-adapters"))) return Mode::kListAdapters;
-  if (parser.isSet(QStringLiteral("batch"))) return Mode::kBatch;
+  // The listing of the masks needs no window: it is the batch run's.
+  if (parser.isSet(QStringLiteral("batch")) || parser.isSet(QStringLiteral("list-masks"))) {
+    return Mode::kBatch;
+  }
   // "--trace --batch": the switch taken as a value still asks for a batch
   // run (and is refused as a value there).
   for (const QString& name : parser.optionNames()) {

@@ -71,6 +71,16 @@ TEST(MaskBatch, ListMasksPrintsTheCatalogueWithoutABus) {
   EXPECT_EQ(r.err, "");
 }
 
+// As --list-adapters does, --list-masks answers without --batch too, and
+// without a display.
+TEST(MaskBatch, ListMasksWithoutBatch) {
+  const ChildResult r = RunChild(MASKCHECK_PROGRAM, {"--list-masks"},
+                                 {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, MaskListing());
+  EXPECT_EQ(r.err, "");
+}
+
 // One header and its passes per channel, in order; the rows carry the mask
 // and each run's channel at their end.
 TEST(MaskBatch, ChannelsRunOneAfterAnother) {
